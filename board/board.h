@@ -1,0 +1,161 @@
+// The position with its history: pieces by colour and kind, and a stack of
+// PlyState entries, one per position reached since the FEN was read.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "board/bitboard.h"
+#include "board/psqt.h"
+#include "board/zobrist.h"
+
+extern const std::string piece_letters[2];
+
+constexpr int STATE_STACK_SIZE = 1024;
+
+struct PlyState {
+  Piece captured;
+  Square ep_square;
+  int castling;
+  Move last_move;
+  Key key;            // pieces and side to move
+  Key pawn_king_key;  // pawns, kings and side to move
+  Bitboard pinned;
+  Bitboard discovered_checkers;
+  Bitboard attacked;  // squares the side not to move attacks
+  Bitboard checkers;
+  Bitboard occupied;
+  int rule50;
+  PhaseScore psq[2];
+  int piece_psq[2];
+  Bitboard attacks[2][7];  // [QUEEN] stays 0: queens count under BISHOP and ROOK
+};
+
+struct Board {
+  Bitboard piece_bb[2][6];
+  Bitboard color_bb[2];
+  Piece piece_on[64];
+  PlyState state_stack[STATE_STACK_SIZE];
+  PlyState* state;
+  PlyState* root_state;
+  Color turn;
+  Square king_square[2];
+  int move_number;
+
+  Board() { clear(); }
+  // The state pointers point into the board itself: a copy would alias.
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  void clear();
+
+  // Reads a FEN text with the tolerant reader. Returns false when the text
+  // is not a position the engine can play (the board then holds what was
+  // read so far and must be set again before use).
+  bool set_fen(const std::string& fen);
+  std::string to_fen() const;
+
+  inline void put_piece(Color c, Piece p, Square sq, bool update_state);
+  inline void remove_piece(Color c, Piece p, Square sq, bool update_state);
+
+  inline Bitboard compute_attacks(Color c);
+  inline Bitboard compute_blockers(bool pins, Color us) const;
+  inline Bitboard compute_checkers(Color us) const;
+
+  void play_move(Move m);
+  void undo_move();
+  bool is_draw() const;
+  Key position_key() const;
+  bool verify_keys() const;
+  bool verify_psq_sums() const;
+
+  // How many moves the stack can still take on top of the current position.
+  int free_states() const { return static_cast<int>(state_stack + STATE_STACK_SIZE - 1 - state); }
+
+  Bitboard pieces(Color c, Piece p) const { return piece_bb[c][p]; }
+  Bitboard rooks_and_queens(Color c) const { return piece_bb[c][ROOK] | piece_bb[c][QUEEN]; }
+  Bitboard bishops_and_queens(Color c) const { return piece_bb[c][BISHOP] | piece_bb[c][QUEEN]; }
+  bool in_check() const { return state->checkers != 0; }
+};
+
+std::ostream& print_board(std::ostream& out, const Board& board);
+
+inline void Board::put_piece(Color c, Piece p, Square sq, bool update_state) {
+  const Bitboard bb = square_bb(sq);
+  color_bb[c] |= bb;
+  piece_bb[c][p] |= bb;
+  piece_on[sq] = p;
+  if (update_state) {
+    state->occupied |= bb;
+    state->psq[c] += psq_entry(c, p, sq);
+    if (p == PAWN || p == KING)
+      state->pawn_king_key ^= zobrist_piece[c][p][sq];
+    else
+      state->piece_psq[c] += psq_entry(c, p, sq).op;
+    state->key ^= zobrist_piece[c][p][sq];
+  }
+}
+
+inline void Board::remove_piece(Color c, Piece p, Square sq, bool update_state) {
+  const Bitboard bb = square_bb(sq);
+  color_bb[c] &= ~bb;
+  piece_bb[c][p] &= ~bb;
+  piece_on[sq] = NO_PIECE;
+  if (update_state) {
+    state->occupied &= ~bb;
+    state->psq[c] -= psq_entry(c, p, sq);
+    if (p == PAWN || p == KING)
+      state->pawn_king_key ^= zobrist_piece[c][p][sq];
+    else
+      state->piece_psq[c] -= psq_entry(c, p, sq).op;
+    state->key ^= zobrist_piece[c][p][sq];
+  }
+}
+
+inline Bitboard Board::compute_attacks(Color c) {
+  const Bitboard occ = state->occupied;
+  Bitboard* out = state->attacks[c];
+  const Bitboard pawns = piece_bb[c][PAWN];
+  if (c == WHITE)
+    out[PAWN] = ((pawns & 0xFEFEFEFEFEFEFEFEULL) << 7) | ((pawns & 0x7F7F7F7F7F7F7F7FULL) << 9);
+  else
+    out[PAWN] = ((pawns & 0xFEFEFEFEFEFEFEFEULL) >> 9) | ((pawns & 0x7F7F7F7F7F7F7F7FULL) >> 7);
+
+  Bitboard knights = 0;
+  for (Bitboard b = piece_bb[c][KNIGHT]; b; b &= b - 1) knights |= knight_attacks[lsb(b)];
+  out[KNIGHT] = knights;
+
+  Bitboard diagonal = 0;
+  for (Bitboard b = bishops_and_queens(c); b; b &= b - 1) diagonal |= bishop_attacks(lsb(b), occ);
+  out[BISHOP] = diagonal;
+
+  Bitboard lines = 0;
+  for (Bitboard b = rooks_and_queens(c); b; b &= b - 1) lines |= rook_attacks(lsb(b), occ);
+  out[ROOK] = lines;
+
+  out[KING] = king_attacks[king_square[c]];
+  out[ALL_PIECES] = out[PAWN] | knights | diagonal | lines | out[KING];
+  return out[ALL_PIECES];
+}
+
+inline Bitboard Board::compute_blockers(bool pins, Color us) const {
+  const Color slider_color = pins ? us ^ 1 : us;
+  const Square ksq = king_square[slider_color ^ 1];
+  Bitboard candidates = (rooks_and_queens(slider_color) & rook_pseudo_attacks[ksq]) |
+                        (bishops_and_queens(slider_color) & bishop_pseudo_attacks[ksq]);
+  Bitboard result = 0;
+  while (candidates) {
+    const Square s = pop_lsb(candidates);
+    const Bitboard between = segment_to[ksq][s] & state->occupied & ~square_bb(s);
+    if (between && !several_bits(between) && (between & color_bb[us])) result |= between;
+  }
+  return result;
+}
+
+inline Bitboard Board::compute_checkers(Color us) const {
+  const Square ksq = king_square[us];
+  const Color them = us ^ 1;
+  const Bitboard occ = state->occupied;
+  return (pawn_attacks[us][ksq] & piece_bb[them][PAWN]) | (knight_attacks[ksq] & piece_bb[them][KNIGHT]) |
+         (rook_attacks(ksq, occ) & rooks_and_queens(them)) | (bishop_attacks(ksq, occ) & bishops_and_queens(them));
+}

@@ -1,0 +1,14 @@
+// Legal move generation. Every generator writes legal moves only, in a fixed
+// order that the search's tie-breaks and the perft listing depend on, and
+// returns the end of what it wrote.
+#pragma once
+
+#include "board/board.h"
+
+Move* generate_legal_moves(const Board& board, Move* list);
+Move* generate_evasions(const Board& board, Move* list);
+Move* generate_castling(const Board& board, Move* list);
+Move* generate_piece_moves(const Board& board, Bitboard targets, Move* list, bool with_king);
+Move* generate_pawn_moves(const Board& board, Bitboard targets, Move* list, bool all_promotions);
+Move* add_pawn_move(const Board& board, Square from, Square to, Move* list, bool all_promotions);
+Move* generate_quiet_checks(const Board& board, Move* list);

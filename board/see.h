@@ -1,0 +1,12 @@
+// Static exchange evaluation and the cheap capture rank.
+#pragma once
+
+#include "board/board.h"
+
+constexpr int see_value[7] = {85, 325, 325, 549, 1000, 20000, 0};
+constexpr int mvv_rank[7] = {1, 2, 2, 3, 4, 0, 0};
+constexpr int lva_rank[6] = {4, 3, 3, 2, 1, 5};
+
+int see(const Board& board, Move m);
+int mvv_lva(const Board& board, Move m);
+bool run_see_test();
