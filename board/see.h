@@ -5,7 +5,8 @@
 
 constexpr int see_value[7] = {85, 325, 325, 549, 1000, 20000, 0};
 constexpr int mvv_rank[7] = {1, 2, 2, 3, 4, 0, 0};
-constexpr int lva_rank[6] = {4, 3, 3, 2, 1, 5};
+// The entry for NO_PIECE keeps a move from an empty square inside the table.
+constexpr int lva_rank[7] = {4, 3, 3, 2, 1, 5, 0};
 
 int see(const Board& board, Move m);
 int mvv_lva(const Board& board, Move m);
