@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/evaluate.h"
+
 namespace {
 
 // The engine's start-up initialisers, run once before any test.
@@ -10,6 +12,7 @@ class EngineTables : public ::testing::Environment {
   void SetUp() override {
     init_bitboard_tables();
     init_piece_square_tables();
+    init_evaluation_tables();
   }
 };
 
