@@ -1,0 +1,128 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "board/see.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+int time_allowance = 0;
+int time_allowance_max = 0;
+
+namespace {
+
+bool is_legal_move(const Board& board, Move m) {
+  Move list[MAX_MOVES];
+  const Move* end = generate_legal_moves(board, list);
+  for (const Move* it = list; it != end; ++it)
+    if (*it == m) return true;
+  return false;
+}
+
+int64_t elapsed_ms() { return (clock_microseconds() - search_start_time) / 1000; }
+
+void write_search_line(std::ostream& out, int score, int depth) {
+  out << "info score cp " << score << " depth " << depth << " nodes " << node_count << " time " << elapsed_ms();
+}
+
+}  // namespace
+
+// A stored move is played only when it is legal here: a key collision can
+// leave the move of another position.
+void write_principal_variation(std::ostream& out, Board& board) {
+  out << " pv";
+  for (int i = 0; i < MAX_PV_MOVES; ++i) {
+    const TTEntry* e = transposition_table.lookup(board.position_key());
+    if (!e || e->bound() != SCORE_EXACT || e->move.is_none() || board.is_draw()) break;
+    if (board.free_states() < 1 || !is_legal_move(board, e->move)) break;
+    out << ' ' << move_to_uci(e->move);
+    board.play_move(e->move);
+  }
+  out << std::endl;
+  while (board.state != board.root_state) board.undo_move();
+}
+
+int halved_time_allowance(int ms) { return ms > 0 ? std::max(1, ms >> 1) : ms; }
+
+void set_time_allowances(const SearchLimits& limits) {
+  if (limits.move_time > 0) {
+    time_allowance = time_allowance_max = limits.move_time;
+  } else if (limits.time_left > 0 || limits.increment > 0) {
+    const int moves_to_go = limits.moves_to_go > 0 ? limits.moves_to_go : DEFAULT_MOVES_TO_GO;
+    // 64-bit intermediate: a huge clock plus a huge increment must not wrap.
+    const int64_t reserve = int64_t(limits.time_left) - TIME_RESERVE_MS;
+    const int64_t share = int64_t(limits.time_left / moves_to_go) + limits.increment;
+    const int64_t share_max = int64_t(limits.time_left / (moves_to_go / 2 + 1)) + limits.increment;
+    time_allowance = static_cast<int>(std::max<int64_t>(1, std::min(reserve, share)));
+    time_allowance_max = static_cast<int>(std::max<int64_t>(1, std::min(reserve, share_max)));
+  } else {
+    time_allowance = time_allowance_max = 0;
+  }
+}
+
+Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& out) {
+  search_start_time = clock_microseconds();
+
+  SearchFrame frames[SEARCH_FRAME_COUNT];
+  for (int i = 0; i < SEARCH_FRAME_COUNT; ++i) {
+    SearchFrame& f = frames[i];
+    f.move = f.best_move = f.killers[0] = f.killers[1] = Move();
+    f.ply = i;
+    f.reduction = 0;
+    f.static_eval = 0;
+    f.no_null_move = f.after_null_move = false;
+  }
+
+  node_count = 0;
+  node_limit = limits.nodes;
+  set_time_allowances(limits);
+  move_history.clear();
+  transposition_table.advance_generation();
+  board.root_state = board.state;
+
+  const int deepest = limits.depth != 0 ? std::min<int>(limits.depth, MAX_SEARCH_DEPTH) : MAX_SEARCH_DEPTH;
+  Move best;
+  int alpha = -SCORE_INFINITE;
+  int beta = SCORE_INFINITE;
+
+  for (int depth = 1; depth <= deepest; ++depth) {
+    iteration_time_limit = time_allowance;
+    // A winning capture needs less thought; halving never drops the limit.
+    if (!best.is_none() && see(board, best) > 0) iteration_time_limit = halved_time_allowance(time_allowance);
+
+    int delta = ASPIRATION_DELTA;
+    int score;
+    for (;;) {
+      try {
+        score = search_node(board, alpha, beta, depth, PV_NODE, frames);
+      } catch (const AbortSearch&) {
+        return best;
+      } catch (const ForcedMove&) {
+        return frames[0].best_move;
+      }
+      write_search_line(out, score, depth);
+      if (alpha < score && score < beta) break;
+      if (score <= alpha) {
+        alpha -= delta;
+        out << " upperbound" << std::endl;
+      } else {
+        beta += delta;
+        out << " lowerbound" << std::endl;
+      }
+      iteration_time_limit = time_allowance_max;
+      delta *= 2;
+    }
+
+    if (depth > 3 && std::abs(score) < MATE_THRESHOLD) {
+      alpha = score - delta;
+      beta = score + delta;
+    }
+    best = frames[0].best_move;
+    write_principal_variation(out, board);
+  }
+  return best;
+}

@@ -1,0 +1,41 @@
+// The search driver: iterative deepening with aspiration windows, the time
+// allowance, and the "info" lines of every searched depth.
+#pragma once
+
+#include <cstdint>
+#include <iostream>
+
+#include "board/board.h"
+
+// The "go" parameters; 0 in any field means the limit is not given.
+struct SearchLimits {
+  int32_t time_left;  // side to move, milliseconds
+  int32_t increment;
+  int32_t move_time;
+  int32_t depth;
+  int32_t moves_to_go;
+  uint64_t nodes;
+};
+
+constexpr int ASPIRATION_DELTA = 16;
+constexpr int TIME_RESERVE_MS = 100;
+constexpr int DEFAULT_MOVES_TO_GO = 30;
+constexpr int MAX_PV_MOVES = 128;
+
+// Milliseconds for a depth, and for the rest of a depth once its window has
+// failed; 0 means no time limit. Set at the start of every search.
+extern int time_allowance;
+extern int time_allowance_max;
+
+void set_time_allowances(const SearchLimits& limits);
+// The allowance of a depth whose previous best move wins material: half,
+// but never so little that it would read as no limit.
+int halved_time_allowance(int ms);
+
+// Writes " pv" and the moves of the exact table entries from the board's
+// position, then the line end; the board is left at its root state.
+void write_principal_variation(std::ostream& out, Board& board);
+
+// Searches the board's position (which it leaves as it found it) and returns
+// the best move of the last completed depth, or 0 when none was completed.
+Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& out = std::cout);

@@ -1,0 +1,354 @@
+#include "search/search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+
+#include "board/predicates.h"
+#include "board/see.h"
+#include "eval/evaluate.h"
+#include "search/ordering.h"
+
+int64_t search_start_time = 0;
+uint64_t node_count = 0;
+uint64_t node_limit = 0;
+int32_t iteration_time_limit = 0;
+bool (*search_stop_requested)() = nullptr;
+
+namespace {
+
+constexpr int MATE_BOUND = MATE_THRESHOLD - 1;  // largest score that is not a mate score
+
+// The limits are looked at once every NODE_POLL_INTERVAL nodes only.
+[[gnu::noinline]] void check_search_limits(Board& board) {
+  if (node_limit != 0 && node_count >= node_limit) unwind_and_abort(board);
+  if (iteration_time_limit != 0) {
+    const int64_t elapsed_ms = (clock_microseconds() - search_start_time) / 1000;
+    if (elapsed_ms > iteration_time_limit) unwind_and_abort(board);
+  }
+  if (search_stop_requested && search_stop_requested()) unwind_and_abort(board);
+}
+
+// Pieces of the side to move that stand en prise: attacked and undefended,
+// or a piece attacked by an enemy pawn.
+Bitboard hanging_pieces(const Board& board) {
+  const Color us = board.turn;
+  const Color them = us ^ 1;
+  const PlyState& st = *board.state;
+  const Bitboard own = board.color_bb[us];
+  return (own & st.attacks[them][ALL_PIECES] & ~st.attacks[us][ALL_PIECES]) |
+         (own & ~board.piece_bb[us][PAWN] & st.attacks[them][PAWN]);
+}
+
+// The static evaluation of a node that the table does not know.
+int fresh_static_eval(const Board& board, const SearchFrame* ss, bool in_check) {
+  if (in_check) return -SCORE_INFINITE;
+  if (ss->after_null_move) return -(ss - 1)->static_eval;
+  return evaluate_position(board);
+}
+
+int search_moves(Board& board, int caller_alpha, int alpha, int beta, int depth, int node_type, SearchFrame* ss,
+                 bool in_check, Key key, Move threat);
+
+}  // namespace
+
+int64_t clock_microseconds() {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+inline void poll_search_limits_inline(Board& board) {
+  ++node_count;
+  if ((node_count & (NODE_POLL_INTERVAL - 1)) == 0) check_search_limits(board);
+}
+
+void poll_search_limits(Board& board) { poll_search_limits_inline(board); }
+
+void unwind_and_abort(Board& board) {
+  while (board.state > board.root_state) board.undo_move();
+  throw AbortSearch();
+}
+
+bool table_cuts_node(TTEntry& e, int depth, int beta, int ply, int node_type, int& score) {
+  const int s = score_from_tt(e.score, ply);
+  const int bound = e.bound();
+  bool cut;
+  if (node_type == PV_NODE) {
+    cut = e.depth >= depth && bound == SCORE_EXACT;
+  } else {
+    const bool usable = e.depth >= depth || s >= std::max(beta, MATE_THRESHOLD) || s < std::min(beta, -MATE_THRESHOLD);
+    cut = usable && ((bound == SCORE_AT_LEAST && s >= beta) || (bound == SCORE_AT_MOST && s < beta));
+  }
+  if (!cut) return false;
+  e.generation = transposition_table.generation;
+  score = s;
+  return true;
+}
+
+int search_quiescence(Board& board, int alpha, int beta, int depth, int node_type, SearchFrame* ss) {
+  poll_search_limits_inline(board);
+  const bool in_check = board.state->checkers != 0;
+  ss->best_move = Move();
+  if (board.is_draw()) return 0;
+
+  const Key key = board.position_key();
+  if (TTEntry* e = transposition_table.lookup(key)) {
+    int stored;
+    if (table_cuts_node(*e, depth, beta, ss->ply, node_type, stored)) return stored;
+    ss->static_eval = e->static_eval;
+    ss->best_move = e->move;
+  } else {
+    ss->static_eval = fresh_static_eval(board, ss, in_check);
+  }
+
+  const int caller_alpha = alpha;
+  int best;
+  if (!in_check) {
+    const int stand = ss->static_eval + TEMPO_BONUS;
+    best = stand;
+    alpha = std::max(alpha, stand);
+    if (alpha >= beta) return alpha;
+  } else {
+    best = -SCORE_INFINITE;
+  }
+
+  // The last frame of the stack, or a board without room for another move:
+  // the node is a leaf.
+  if (ss->ply >= SEARCH_FRAME_COUNT - 1 || board.free_states() < 1)
+    return in_check ? evaluate_position(board) + TEMPO_BONUS : best;
+
+  MoveSelector selector(board, depth >= 0 ? SELECT_TACTICAL_AND_CHECKS : SELECT_TACTICAL, nullptr, ss->best_move,
+                        node_type, &move_history);
+  const int futility = ss->static_eval + DELTA_MARGIN;
+  const bool see_leaf = depth < QSEARCH_SEE_LEAF_DEPTH && !in_check;
+
+  while (alpha < beta) {
+    int see = SEE_UNKNOWN;
+    const Move m = selector.next_lazy(see);
+    if (m.is_none()) break;
+    ss->move = m;
+    const int check = move_gives_check(board, m);
+    // Many moves here are dropped before their exchange value matters.
+    auto exchange = [&]() {
+      if (see == SEE_UNKNOWN) see = ::see(board, m);
+      return see;
+    };
+
+    if (check == NO_CHECK && !in_check && node_type != PV_NODE) {
+      int gain = futility + piece_value[board.piece_on[m.to()]].eg;
+      if (m.flag() == EN_PASSANT) gain += 100;
+      if (m.flag() == PROMOTION) gain += piece_value[m.promotion()].eg - 85;
+      if (gain <= alpha) {
+        best = std::max(best, gain);
+        continue;
+      }
+      if (futility <= alpha && depth < 0 && exchange() <= 0) {
+        best = std::max(best, futility);
+        continue;
+      }
+    }
+    if (check != DISCOVERED_CHECK && !in_check && exchange() < 0) continue;
+
+    int v;
+    if (see_leaf) {
+      v = ss->static_eval + exchange();
+    } else {
+      board.play_move(m);
+      transposition_table.prefetch(board.position_key());
+      v = -search_quiescence(board, -beta, -alpha, depth - 1, -node_type, ss + 1);
+      board.undo_move();
+    }
+    if (v > best) {
+      best = v;
+      alpha = std::max(alpha, v);
+      ss->best_move = m;
+    }
+  }
+
+  if (in_check && selector.count == 0) return ss->ply - MATE_SCORE;
+
+  const int bound = best <= caller_alpha ? SCORE_AT_MOST : best >= beta ? SCORE_AT_LEAST : SCORE_EXACT;
+  transposition_table.record(key, bound, static_cast<int8_t>(depth), static_cast<int16_t>(score_to_tt(best, ss->ply)),
+                             static_cast<int16_t>(ss->static_eval), ss->best_move);
+  return best;
+}
+
+int search_node(Board& board, int alpha, int beta, int depth, int node_type, SearchFrame* ss) {
+  // A board without room for one more move can only be scored as it stands.
+  if (depth <= 0 || ss->ply > MAX_SEARCH_DEPTH || board.free_states() < 1)
+    return search_quiescence(board, alpha, beta, depth, node_type, ss);
+
+  poll_search_limits_inline(board);
+
+  const bool root = ss->ply == 0;
+  const bool in_check = board.state->checkers != 0;
+  ss->best_move = Move();
+  if (!root && board.is_draw()) return 0;
+
+  const int caller_alpha = alpha;
+  alpha = std::max(alpha, ss->ply - MATE_SCORE);
+  beta = std::min(beta, MATE_SCORE - 1 - ss->ply);
+  if (beta <= alpha) return alpha;
+
+  const Key key = board.position_key();
+  if (TTEntry* e = transposition_table.lookup(key)) {
+    int stored;
+    if (!root && table_cuts_node(*e, depth, beta, ss->ply, node_type, stored)) return stored;
+    ss->static_eval = e->static_eval;
+    if (e->depth >= 0) ss->best_move = e->move;
+  } else {
+    ss->static_eval = fresh_static_eval(board, ss, in_check);
+  }
+
+  const Color us = board.turn;
+  const bool has_pieces = board.state->piece_psq[us] != 0;
+  const bool quiet_window = std::abs(beta) <= MATE_BOUND;
+
+  if (node_type != PV_NODE && depth <= 3 && !in_check && quiet_window) {
+    const int margin = static_pruning_margin[depth];
+    if (ss->static_eval + TEMPO_BONUS >= beta + margin && has_pieces && !several_bits(hanging_pieces(board)))
+      return ss->static_eval + TEMPO_BONUS - margin;
+
+    const int razor_bound = beta - razor_margin[depth];
+    if (ss->static_eval < razor_bound) {
+      const int v = search_quiescence(board, razor_bound - 1, razor_bound, 0, ALL_NODE, ss + 1);
+      if (v < razor_bound) return v + TEMPO_BONUS;
+    }
+  }
+
+  Move threat;
+  if (node_type != PV_NODE && !in_check && !ss->no_null_move && quiet_window && ss->static_eval >= beta &&
+      has_pieces) {
+    const int reduction = 3 + depth / 4 + (ss->static_eval - NULL_MOVE_EVAL_MARGIN > beta ? 1 : 0);
+    board.play_move(Move());
+    transposition_table.prefetch(board.position_key());
+    (ss + 1)->after_null_move = true;
+    const int v = -search_node(board, -beta, -alpha, depth - reduction, ALL_NODE, ss + 1);
+    (ss + 1)->after_null_move = false;
+    board.undo_move();
+    if (v >= beta) return v > MATE_BOUND ? beta : v;
+    threat = (ss + 1)->best_move;
+    // Passing runs into a mate: a reduced move may have hidden a real threat.
+    if (v < -MATE_BOUND && (ss - 1)->reduction != 0) depth += 1;
+  }
+
+  if (ss->best_move.is_none()) {
+    int iid_depth = 0;
+    if (node_type == PV_NODE) {
+      if (depth > 3) iid_depth = depth - 2;
+    } else if (depth > 6 && (node_type == CUT_NODE || ss->static_eval + IID_ALL_NODE_MARGIN >= beta)) {
+      iid_depth = depth / 2;
+    }
+    if (iid_depth) {
+      ss->no_null_move = true;
+      search_node(board, alpha, beta, iid_depth, node_type, ss);
+      ss->no_null_move = false;
+    }
+  }
+
+  return search_moves(board, caller_alpha, alpha, beta, depth, node_type, ss, in_check, key, threat);
+}
+
+namespace {
+
+// The move loop of search_node and what follows it. Kept out of line so that
+// the selector's storage exists only while moves are searched, not in the
+// nested internal-deepening calls that precede the loop.
+[[gnu::noinline]] int search_moves(Board& board, int caller_alpha, int alpha, int beta, int depth, int node_type,
+                                   SearchFrame* ss, bool in_check, Key key, Move threat) {
+  MoveSelector selector(board, SELECT_ALL_MOVES, ss->killers, ss->best_move, node_type, &move_history);
+  const bool single_reply = selector.count == 1;
+  int best = -SCORE_INFINITE;
+  int tried = 0;
+  int bad_quiets = 0;
+
+  for (;;) {
+    int see = 0;
+    const Move m = selector.next(see);
+    if (m.is_none()) break;
+    ss->move = m;
+    ++tried;
+    const int check = move_gives_check(board, m);
+
+    int new_depth;
+    if (check != NO_CHECK)
+      new_depth = see >= 0 || single_reply ? depth : depth - 1;
+    else
+      new_depth = single_reply ? depth : depth - 1;
+
+    const bool tactical = is_capture_or_promotion(board, m);
+    bool bad;
+    if (tactical) {
+      bad = see < 0;
+    } else {
+      const int history = move_history.get(board, m);
+      bad = history < 0 || (history == 0 && see < 0);
+    }
+    const bool exempt = check != NO_CHECK || single_reply || m == ss->killers[0] || m == ss->killers[1] ||
+                        m.flag() == CASTLING || (see >= 0 && is_passed_pawn_push(board, m));
+
+    if (!tactical && !exempt && !in_check) {
+      const bool pruned =
+          (node_type != PV_NODE && depth <= 8 && bad_quiets > depth * depth + 2 && alpha >= -MATE_BOUND &&
+           (see < 0 || !counters_threat(board, m, threat))) ||
+          (new_depth <= 1 && see < 0);
+      if (pruned) {
+        best = std::max(best, std::min(alpha, ss->static_eval + see));
+        continue;
+      }
+    }
+
+    int reduction = 0;
+    if (tried != 1 && !exempt && bad) {
+      if (tactical) {
+        reduction = 1;
+      } else {
+        ++bad_quiets;
+        reduction = bad_quiets > 8 / depth + 2 ? 2 : 1;
+      }
+    }
+    ss->reduction = reduction;
+
+    board.play_move(m);
+    transposition_table.prefetch(board.position_key());
+    int v;
+    if (tried == 1) {
+      v = -search_node(board, -beta, -alpha, new_depth, -node_type, ss + 1);
+    } else {
+      v = -search_node(board, -alpha - 1, -alpha, new_depth - reduction, CUT_NODE, ss + 1);
+      if (v > alpha && reduction != 0) v = -search_node(board, -alpha - 1, -alpha, new_depth, ALL_NODE, ss + 1);
+      if (node_type == PV_NODE && v > alpha) v = -search_node(board, -beta, -alpha, new_depth, PV_NODE, ss + 1);
+    }
+    board.undo_move();
+
+    if (v > best) {
+      best = v;
+      alpha = std::max(alpha, v);
+      ss->best_move = m;
+      if (alpha >= beta) break;
+    }
+  }
+
+  if (selector.count == 0) return in_check ? ss->ply - MATE_SCORE : 0;
+  if (ss->ply == 0 && single_reply) throw ForcedMove();
+
+  const int bound = best <= caller_alpha ? SCORE_AT_MOST : best >= beta ? SCORE_AT_LEAST : SCORE_EXACT;
+  transposition_table.record(key, bound, static_cast<int8_t>(depth), static_cast<int16_t>(score_to_tt(best, ss->ply)),
+                             static_cast<int16_t>(ss->static_eval), ss->best_move);
+
+  const Move best_move = ss->best_move;
+  if (!best_move.is_none() && !is_capture_or_promotion(board, best_move)) {
+    if (ss->killers[0] != best_move) {
+      ss->killers[1] = ss->killers[0];
+      ss->killers[0] = best_move;
+    }
+    const int bonus = depth * depth;
+    for (Move m = selector.previous(); !m.is_none(); m = selector.previous()) {
+      if (is_capture_or_promotion(board, m)) continue;
+      move_history.add(board, m, m == best_move ? bonus : -bonus);
+    }
+  }
+  return best;
+}
+
+}  // namespace
