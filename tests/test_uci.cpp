@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/program_runner.h"
+
+namespace {
+
+const char* const MOVE = "(?:[a-h][1-8][a-h][1-8][nbrq]?|0000)";
+const char* const INFO = "info score cp -?[0-9]+ depth [0-9]+ nodes [0-9]+ time [0-9]+( upperbound| lowerbound| pv( [a-h][1-8][a-h][1-8][nbrq]?)*)";
+
+std::vector<std::string> without_info(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines)
+    if (line.compare(0, 5, "info ") != 0) kept.push_back(line);
+  return kept;
+}
+
+// Every output line matches its expected pattern, in order, none left over.
+void expect_lines(const std::vector<std::string>& got, const std::vector<std::string>& patterns,
+                  const std::string& context) {
+  EXPECT_EQ(got.size(), patterns.size()) << context;
+  for (size_t i = 0; i < got.size() && i < patterns.size(); ++i)
+    EXPECT_TRUE(std::regex_match(got[i], std::regex(patterns[i])))
+        << context << "\nline " << i << ": \"" << got[i] << "\" does not match " << patterns[i];
+}
+
+uint64_t last_node_count(const std::vector<std::string>& lines, size_t nth_search) {
+  // The node count of the last "info" line before the nth "bestmove".
+  uint64_t nodes = 0;
+  size_t searches = 0;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_search(line, m, std::regex("^info .* nodes ([0-9]+)"))) nodes = std::stoull(m[1]);
+    if (line.compare(0, 9, "bestmove ") == 0 && searches++ == nth_search) return nodes;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(Uci, Sessions) {
+  struct Session {
+    const char* name;
+    std::string input;
+    std::vector<std::string> expected;  // output without "info" lines
+  };
+  const std::string bestmove = std::string("bestmove ") + MOVE;
+  const Session sessions[] = {
+      {"identification", "uci\n",
+       {"id name Vantral 4\\.0\\.0", "id author Hestrel", "option name Hash type spin default 32 min 1 max 8192",
+        "option name Clear Hash type button", "uciok"}},
+      {"blank lines and spaces", "\n   \n\t\nisready\n\n", {"readyok"}},
+      {"unknown commands are ignored", "stop\nponderhit\nxyzzy 1 2\nisready\n", {"readyok"}},
+      {"quit with words after it", "isready\nquit now please\nisready\n", {"readyok"}},
+      {"quit after spaces", "   quit\nisready\n", {}},
+      {"end of input without a line end", "isready", {"readyok"}},
+      {"carriage returns", "isready\r\nquit\r\n", {"readyok"}},
+      {"go before any position searches the start position", "go depth 2\n", {bestmove}},
+      {"mated root", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n", {"bestmove 0000"}},
+      {"stalemated root", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 2\n", {"bestmove 0000"}},
+      {"black uses its own clock", "position startpos moves e2e4\ngo wtime 100000000 winc 0 btime 150 binc 0\nisready\n",
+       {bestmove, "readyok"}},
+      {"a go of unknown words searches until stop", "position startpos\ngo foo bar\nstop\nisready\n",
+       {bestmove, "readyok"}},
+      {"an unlimited search answers isready at once", "go infinite\nisready\nstop\nisready\n",
+       {"readyok", bestmove, "readyok"}},
+      {"quit ends an unlimited search and the program", "go infinite\nquit\nisready\n", {bestmove}},
+      {"the end of input ends an unlimited search", "go infinite\n", {bestmove}},
+      {"go with a word that is not a number", "go depth x movetime 1\nstop\n", {bestmove}},
+      {"hash sizes out of range keep a working table",
+       "setoption name Hash value 0\ngo depth 2\nsetoption name Hash value -5\ngo depth 2\n"
+       "setoption name Hash value lots\ngo depth 2\nsetoption name Hash\nsetoption name Hash value 64\ngo depth 2\n"
+       "setoption Hash value 1\nisready\n",
+       {bestmove, bestmove, bestmove, bestmove, "readyok"}},
+  };
+  for (const Session& s : sessions) {
+    const ProgramRun run = run_program("", s.input);
+    EXPECT_EQ(run.exit_status, 0) << s.name;
+    expect_lines(without_info(run.lines), s.expected, s.name);
+    for (const std::string& line : run.lines) {
+      if (line.compare(0, 5, "info ") == 0) {
+        EXPECT_TRUE(std::regex_match(line, std::regex(INFO))) << line;
+      }
+    }
+  }
+}
+
+TEST(Uci, PositionCommands) {
+  // Each session ends in "eval"; its FEN line shows the position reached.
+  struct Session {
+    const char* name;
+    std::string input;
+    const char* fen;
+  };
+  const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const char* const after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+  const Session sessions[] = {
+      {"eval before any position", "eval\n", start},
+      {"startpos with moves", "position startpos moves e2e4 e7e5\neval\n",
+       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"},
+      {"startpos without moves drops the next word", "position startpos e2e4\neval\n", start},
+      {"a word other than startpos or fen", "position startpos moves e2e4\nposition bogus d2d4\neval\n", after_e4},
+      {"position without words", "position startpos moves e2e4\nposition\neval\n", after_e4},
+      {"fen with moves", "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 e8d7\neval\n",
+       "8/3k4/8/8/4P3/8/8/4K3 w - - 1 2"},
+      {"fen of four fields", "position fen 4k3/8/8/8/8/8/4P3/4K3 b - -\neval\n", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"},
+      {"a lone placement gives black to move", "position fen 4k3/8/8/8/8/8/4P3/4K3\neval\n",
+       "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"},
+      {"an unplayable fen keeps the position", "position startpos moves e2e4\nposition fen 8/8/8/8/8/8/8/8 w - -\neval\n",
+       after_e4},
+      {"an fen off the board keeps the position",
+       "position startpos moves e2e4\nposition fen 4k3/8/8/8/8/8/8/4K3/RRRRRRRR/ w - -\neval\n", after_e4},
+      {"an illegal move ends the list", "position startpos moves e2e4 e2e4 d7d5\neval\n", after_e4},
+      {"malformed move words end the list", "position startpos moves e2e4 e7 zz99 d7d5\neval\n", after_e4},
+      {"a promotion needs its letter", "position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8 a2a3\neval\n",
+       "8/4P3/8/8/8/8/k7/4K3 w - - 0 1"},
+      {"castling and en passant from text",
+       "position fen r3k2r/8/8/8/3p4/8/4P3/R3K2R w KQkq - 0 1 moves e1g1 e8c8 e2e4 d4e3\neval\n",
+       "2kr3r/8/8/8/8/4p3/8/R4RK1 w - - 0 3"},
+      {"castling without its rook is refused", "position fen 4k3/8/8/8/8/8/8/4K3 w K - 0 1 moves e1g1\neval\n",
+       "4k3/8/8/8/8/8/8/4K3 w K - 0 1"},
+      {"lines during an unlimited search wait their turn", "go infinite\nposition startpos moves a2a3\nstop\neval\n",
+       "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
+  };
+  for (const Session& s : sessions) {
+    const ProgramRun run = run_program("", s.input);
+    EXPECT_EQ(run.exit_status, 0) << s.name;
+    const std::vector<std::string> lines = without_info(run.lines);
+    ASSERT_GE(lines.size(), 10u) << s.name;
+    const size_t diagram = lines.size() - 10;
+    for (size_t rank = 0; rank < 8; ++rank)
+      EXPECT_TRUE(std::regex_match(lines[diagram + rank], std::regex("( [PNBRQKpnbrqk.*]){8}"))) << s.name;
+    EXPECT_EQ(lines[lines.size() - 2], s.fen) << s.name;
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("eval = -?[0-9]+"))) << s.name;
+  }
+}
+
+TEST(Uci, MatedRootPrintsOnlyEmptyVariations) {
+  const ProgramRun run = run_program("", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 2\n");
+  ASSERT_EQ(run.lines.size(), 3u);
+  EXPECT_TRUE(std::regex_match(run.lines[0], std::regex("info score cp -32000 depth 1 nodes [0-9]+ time [0-9]+ pv")));
+  EXPECT_TRUE(std::regex_match(run.lines[1], std::regex("info score cp -32000 depth 2 nodes [0-9]+ time [0-9]+ pv")));
+}
+
+TEST(Uci, ClearingTheTableRepeatsTheNodeCounts) {
+  // A second identical search profits from the table unless it was cleared.
+  const std::string search = "position startpos moves e2e4 c7c5 g1f3\ngo depth 7\n";
+  struct Case {
+    const char* between;
+    bool same_as_first;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"setoption name Clear Hash\n", true},
+      {"ucinewgame\n", true},
+      {"setoption name Hash value 64\n", true},
+      {"setoption name clear hash\n", false},
+      {"setoption name Clear Hash value\n", true},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = run_program("", search + c.between + search);
+    const uint64_t first = last_node_count(run.lines, 0), second = last_node_count(run.lines, 1);
+    ASSERT_GT(first, 0u) << c.between;
+    EXPECT_EQ(first == second, c.same_as_first) << c.between << first << " " << second;
+  }
+}
+
+TEST(Uci, CommandLine) {
+  struct Case {
+    const char* arguments;
+    const char* input;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"", "", {}},
+      {"", "isready\n", {"readyok"}},
+      {"bench", "isready\n", {"readyok"}},
+      {"bench 3 extra", "isready\n", {"readyok"}},
+      {"perft", "isready\n", {"readyok"}},
+      {"foo bar", "isready\n", {}},
+      {"bench-x 3", "isready\n", {}},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = run_program(c.arguments, c.input);
+    EXPECT_EQ(run.exit_status, 0) << c.arguments;
+    expect_lines(run.lines, c.expected, c.arguments);
+  }
+
+  const ProgramRun bench = run_program("bench 3", "");
+  EXPECT_EQ(bench.exit_status, 0);
+  ASSERT_GE(bench.lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(bench.lines[bench.lines.size() - 2], std::regex("signature = [1-9][0-9]*")));
+  EXPECT_TRUE(std::regex_match(bench.lines.back(), std::regex("time = [0-9.e+-]+")));
+}
+
+TEST(Uci, LinesEndTheWayThePlatformWritesText) {
+  const ProgramRun run = run_program("", "isready\nisready\n");
+#if defined(_WIN32)
+  EXPECT_EQ(run.raw_output, "readyok\r\nreadyok\r\n");
+#else
+  EXPECT_EQ(run.raw_output, "readyok\nreadyok\n");
+#endif
+}

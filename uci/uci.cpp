@@ -1,0 +1,208 @@
+#include "uci/uci.h"
+
+#include <cstdint>
+#include <deque>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "board/board.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "eval/evaluate.h"
+#include "search/driver.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "uci/input.h"
+
+namespace {
+
+const char* const START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+constexpr uint64_t MIN_HASH_MB = 1;
+constexpr uint64_t MAX_HASH_MB = 8192;
+
+// Moves of a "position" command stop where the search would no longer find
+// room on the board's state stack above them.
+constexpr int SEARCH_STATE_RESERVE = SEARCH_FRAME_COUNT + 1;
+
+// The current position lives in one of two boards: a "position" command
+// builds the other one and switches only when its FEN is playable.
+Board boards[2];
+Board* current = &boards[0];
+
+// Lines that arrived during an unlimited search, run once it has ended.
+std::deque<std::string> queued_lines;
+bool quit_requested = false;
+
+bool next_line(std::string& line) {
+  if (!queued_lines.empty()) {
+    line = std::move(queued_lines.front());
+    queued_lines.pop_front();
+    return true;
+  }
+  return read_input_line(line);
+}
+
+std::string first_word(const std::string& line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  return word;
+}
+
+// Watches the input while a search without any limit runs: "stop" ends the
+// search, "quit" (or the end of input) the search and the program. Other
+// lines wait for their turn; "isready" is answered at once, as a GUI expects.
+bool stop_requested_by_input() {
+  while (input_line_ready()) {
+    std::string line;
+    if (!read_input_line(line)) {
+      quit_requested = true;
+      return true;
+    }
+    const std::string command = first_word(line);
+    if (command == "stop") return true;
+    if (command == "quit") {
+      quit_requested = true;
+      return true;
+    }
+    if (command == "isready")
+      std::cout << "readyok" << std::endl;
+    else
+      queued_lines.push_back(line);
+  }
+  return false;
+}
+
+bool is_legal(const Board& board, Move m) {
+  Move list[MAX_MOVES];
+  const Move* end = generate_legal_moves(board, list);
+  for (const Move* it = list; it != end; ++it)
+    if (*it == m) return true;
+  return false;
+}
+
+void handle_position(std::istringstream& words) {
+  std::string word, fen;
+  words >> word;
+  if (word == "startpos") {
+    fen = START_POSITION;
+    words >> word;  // "moves"
+  } else if (word == "fen") {
+    while (words >> word && word != "moves") fen += word + ' ';
+  } else {
+    return;
+  }
+
+  Board& next = current == &boards[0] ? boards[1] : boards[0];
+  if (!next.set_fen(fen)) return;
+  while (words >> word) {
+    const Move m = parse_move(next, word);
+    if (m.is_none() || !is_legal(next, m) || next.free_states() <= SEARCH_STATE_RESERVE) break;
+    next.play_move(m);
+  }
+  current = &next;
+}
+
+// Stream-style number reading; false when the word is missing or is not a number.
+template <typename T>
+bool read_number(std::istringstream& words, T& field) {
+  std::string word;
+  if (!(words >> word)) {
+    field = 0;
+    return false;
+  }
+  std::istringstream number(word);
+  if (!(number >> field)) {
+    field = 0;
+    return false;
+  }
+  return true;
+}
+
+void handle_go(std::istringstream& words) {
+  SearchLimits limits{};
+  const bool white = current->turn == WHITE;
+  std::string word;
+  bool reading = true;
+  while (reading && words >> word) {
+    if (word == (white ? "wtime" : "btime"))
+      reading = read_number(words, limits.time_left);
+    else if (word == (white ? "winc" : "binc"))
+      reading = read_number(words, limits.increment);
+    else if (word == "movestogo")
+      reading = read_number(words, limits.moves_to_go);
+    else if (word == "movetime")
+      reading = read_number(words, limits.move_time);
+    else if (word == "depth")
+      reading = read_number(words, limits.depth);
+    else if (word == "nodes")
+      reading = read_number(words, limits.nodes);
+  }
+
+  const bool unlimited = limits.depth == 0 && limits.nodes == 0 && limits.move_time <= 0 && limits.time_left <= 0 &&
+                         limits.increment <= 0;
+  search_stop_requested = unlimited ? stop_requested_by_input : nullptr;
+  const Move best = search_best_move(*current, limits);
+  search_stop_requested = nullptr;
+  std::cout << "bestmove " << move_to_uci(best) << std::endl;
+}
+
+void handle_setoption(std::istringstream& words) {
+  std::string word, name;
+  if (!(words >> word) || word != "name") return;
+  while (words >> word && word != "value") name += word;
+  if (name == "Hash") {
+    // Sizes outside the advertised range are brought into it; a negative
+    // size, which unsigned reading would wrap to a huge one, counts as small.
+    const bool negative = (words >> std::ws).peek() == '-';
+    uint64_t megabytes = 0;
+    if (!read_number(words, megabytes)) return;
+    if (negative || megabytes < MIN_HASH_MB) megabytes = MIN_HASH_MB;
+    if (megabytes > MAX_HASH_MB) megabytes = MAX_HASH_MB;
+    transposition_table.allocate(megabytes << 20);
+  } else if (name == "ClearHash") {
+    transposition_table.clear();
+  }
+}
+
+void handle_eval() {
+  const int score = evaluate_position(*current);
+  print_board(std::cout, *current) << "eval = " << score << std::endl;
+}
+
+}  // namespace
+
+void run_uci_loop() {
+  transposition_table.allocate(uint64_t(DEFAULT_HASH_MB) << 20);
+  current->set_fen(START_POSITION);  // "go" and "eval" before any "position"
+
+  std::string line;
+  while (!quit_requested && next_line(line)) {
+    std::istringstream words(line);
+    std::string command;
+    if (!(words >> command)) continue;
+    if (command == "quit") break;
+    if (command == "uci") {
+      std::cout << "id name Vantral 4.0.0\n"
+                   "id author Hestrel\n"
+                   "option name Hash type spin default 32 min 1 max 8192\n"
+                   "option name Clear Hash type button\n"
+                   "uciok"
+                << std::endl;
+    } else if (command == "isready") {
+      std::cout << "readyok" << std::endl;
+    } else if (command == "ucinewgame") {
+      transposition_table.clear();
+    } else if (command == "position") {
+      handle_position(words);
+    } else if (command == "go") {
+      handle_go(words);
+    } else if (command == "setoption") {
+      handle_setoption(words);
+    } else if (command == "eval") {
+      handle_eval();
+    }
+  }
+}
