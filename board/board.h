@@ -66,6 +66,9 @@ struct Board {
   void undo_move();
   bool is_draw() const;
   Key position_key() const;
+  // The position_key that playing m would give, read without making it: the
+  // search uses it to start loading the table entry of a child early.
+  Key key_after(Move m) const;
   bool verify_keys() const;
   bool verify_psq_sums() const;
 
@@ -76,6 +79,28 @@ struct Board {
   Bitboard rooks_and_queens(Color c) const { return piece_bb[c][ROOK] | piece_bb[c][QUEEN]; }
   Bitboard bishops_and_queens(Color c) const { return piece_bb[c][BISHOP] | piece_bb[c][QUEEN]; }
   bool in_check() const { return state->checkers != 0; }
+
+  // The squares c's pieces of one kind attack; queens count on both lines.
+  Bitboard pawn_attack_set(Color c) const {
+    const Bitboard pawns = piece_bb[c][PAWN];
+    return c == WHITE ? ((pawns & 0xFEFEFEFEFEFEFEFEULL) << 7) | ((pawns & 0x7F7F7F7F7F7F7F7FULL) << 9)
+                      : ((pawns & 0xFEFEFEFEFEFEFEFEULL) >> 9) | ((pawns & 0x7F7F7F7F7F7F7F7FULL) >> 7);
+  }
+  Bitboard knight_attack_set(Color c) const {
+    Bitboard result = 0;
+    for (Bitboard b = piece_bb[c][KNIGHT]; b; b &= b - 1) result |= knight_attacks[lsb(b)];
+    return result;
+  }
+  Bitboard diagonal_attack_set(Color c, Bitboard occ) const {
+    Bitboard result = 0;
+    for (Bitboard b = bishops_and_queens(c); b; b &= b - 1) result |= bishop_attacks(lsb(b), occ);
+    return result;
+  }
+  Bitboard line_attack_set(Color c, Bitboard occ) const {
+    Bitboard result = 0;
+    for (Bitboard b = rooks_and_queens(c); b; b &= b - 1) result |= rook_attacks(lsb(b), occ);
+    return result;
+  }
 };
 
 std::ostream& print_board(std::ostream& out, const Board& board);
@@ -112,29 +137,16 @@ inline void Board::remove_piece(Color c, Piece p, Square sq, bool update_state) 
   }
 }
 
+// The attack sets by kind of colour c's pieces, from scratch.
 inline Bitboard Board::compute_attacks(Color c) {
   const Bitboard occ = state->occupied;
   Bitboard* out = state->attacks[c];
-  const Bitboard pawns = piece_bb[c][PAWN];
-  if (c == WHITE)
-    out[PAWN] = ((pawns & 0xFEFEFEFEFEFEFEFEULL) << 7) | ((pawns & 0x7F7F7F7F7F7F7F7FULL) << 9);
-  else
-    out[PAWN] = ((pawns & 0xFEFEFEFEFEFEFEFEULL) >> 9) | ((pawns & 0x7F7F7F7F7F7F7F7FULL) >> 7);
-
-  Bitboard knights = 0;
-  for (Bitboard b = piece_bb[c][KNIGHT]; b; b &= b - 1) knights |= knight_attacks[lsb(b)];
-  out[KNIGHT] = knights;
-
-  Bitboard diagonal = 0;
-  for (Bitboard b = bishops_and_queens(c); b; b &= b - 1) diagonal |= bishop_attacks(lsb(b), occ);
-  out[BISHOP] = diagonal;
-
-  Bitboard lines = 0;
-  for (Bitboard b = rooks_and_queens(c); b; b &= b - 1) lines |= rook_attacks(lsb(b), occ);
-  out[ROOK] = lines;
-
+  out[PAWN] = pawn_attack_set(c);
+  out[KNIGHT] = knight_attack_set(c);
+  out[BISHOP] = diagonal_attack_set(c, occ);
+  out[ROOK] = line_attack_set(c, occ);
   out[KING] = king_attacks[king_square[c]];
-  out[ALL_PIECES] = out[PAWN] | knights | diagonal | lines | out[KING];
+  out[ALL_PIECES] = out[PAWN] | out[KNIGHT] | out[BISHOP] | out[ROOK] | out[KING];
   return out[ALL_PIECES];
 }
 

@@ -2,6 +2,32 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr int SHORT_RIGHT[2] = {WHITE_OO, BLACK_OO};
+constexpr int LONG_RIGHT[2] = {WHITE_OOO, BLACK_OOO};
+constexpr Square HOME_RANK_BASE[2] = {0, 56};  // a1, a8
+
+// The castling rights left once `mover` of `us` has gone from `from` to `to`,
+// taking `victim`: a king gives up both rights of its side, a rook leaving
+// one of its own corners that corner's right, and a rook taken on its corner
+// the right that went with it.
+int castling_after(int castling, Color us, Piece mover, Piece victim, Square from, Square to) {
+  const Color them = us ^ 1;
+  if (mover == KING) castling &= ~(SHORT_RIGHT[us] | LONG_RIGHT[us]);
+  if (mover == ROOK) {
+    if (from == HOME_RANK_BASE[us] + 7) castling &= ~SHORT_RIGHT[us];
+    if (from == HOME_RANK_BASE[us]) castling &= ~LONG_RIGHT[us];
+  }
+  if (victim == ROOK) {
+    if (to == HOME_RANK_BASE[them] + 7) castling &= ~SHORT_RIGHT[them];
+    if (to == HOME_RANK_BASE[them]) castling &= ~LONG_RIGHT[them];
+  }
+  return castling;
+}
+
+}  // namespace
+
 void Board::play_move(Move m) {
   const Color us = turn, them = us ^ 1;
   PlyState* next = state + 1;
@@ -32,17 +58,8 @@ void Board::play_move(Move m) {
       if (kind == EN_PASSANT) remove_piece(them, PAWN, to + (us == WHITE ? -8 : 8), true);
     } else {
       state->ep_square = NO_SQUARE;
-      if (mover == ROOK) {
-        if (us == WHITE) {
-          if (from == 7) state->castling &= ~WHITE_OO;
-          if (from == 0) state->castling &= ~WHITE_OOO;
-        } else {
-          if (from == 63) state->castling &= ~BLACK_OO;
-          if (from == 56) state->castling &= ~BLACK_OOO;
-        }
-      } else if (mover == KING) {
+      if (mover == KING) {
         king_square[us] = to;
-        state->castling &= us == WHITE ? ~(WHITE_OO | WHITE_OOO) : ~(BLACK_OO | BLACK_OOO);
         if (kind == CASTLING) {
           const Square base = us == WHITE ? 0 : 56;
           if (to == from + 2) {
@@ -55,16 +72,7 @@ void Board::play_move(Move m) {
         }
       }
     }
-
-    if (victim == ROOK) {
-      if (us == WHITE) {
-        if (to == 63) state->castling &= ~BLACK_OO;
-        if (to == 56) state->castling &= ~BLACK_OOO;
-      } else {
-        if (to == 7) state->castling &= ~WHITE_OO;
-        if (to == 0) state->castling &= ~WHITE_OOO;
-      }
-    }
+    state->castling = castling_after(state->castling, us, mover, victim, from, to);
   }
 
   turn = them;
@@ -159,6 +167,33 @@ Key Board::position_key() const {
   Key k = state->key ^ zobrist_castling[state->castling];
   if (state->ep_square != NO_SQUARE) k ^= zobrist_ep[state->ep_square];
   return k;
+}
+
+Key Board::key_after(Move m) const {
+  const Color us = turn, them = us ^ 1;
+  Key key = state->key ^ zobrist_turn;
+  int castling = state->castling;
+  Square ep = NO_SQUARE;
+  if (!m.is_none()) {
+    const Square from = m.from(), to = m.to();
+    const int kind = m.flag();
+    const Piece mover = piece_on[from];
+    const Piece victim = piece_on[to];
+    key ^= zobrist_piece[us][mover][from] ^ zobrist_piece[us][kind == PROMOTION ? m.promotion() : mover][to];
+    if (victim != NO_PIECE) key ^= zobrist_piece[them][victim][to];
+    if (mover == PAWN) {
+      if (to - from == (us == WHITE ? 16 : -16)) ep = from + (us == WHITE ? 8 : -8);
+      if (kind == EN_PASSANT) key ^= zobrist_piece[them][PAWN][to + (us == WHITE ? -8 : 8)];
+    } else if (mover == KING && kind == CASTLING) {
+      const Square base = HOME_RANK_BASE[us];
+      if (to == from + 2) key ^= zobrist_piece[us][ROOK][base + 7] ^ zobrist_piece[us][ROOK][base + 5];
+      if (to == from - 2) key ^= zobrist_piece[us][ROOK][base] ^ zobrist_piece[us][ROOK][base + 3];
+    }
+    castling = castling_after(castling, us, mover, victim, from, to);
+  }
+  key ^= zobrist_castling[castling];
+  if (ep != NO_SQUARE) key ^= zobrist_ep[ep];
+  return key;
 }
 
 bool Board::verify_keys() const {

@@ -262,7 +262,8 @@ inline int count_pawn_moves(Bitboard pawns, Bitboard empty, Bitboard enemies, Bi
 template <Color Us>
 inline int count_moves(const Board& board) {
   const PlyState& st = *board.state;
-  Move scratch[MAX_MOVES];
+  MoveBuffer buffer;
+  Move* const scratch = buffer.moves;
   if (st.checkers) return static_cast<int>(evasions<Us>(board, scratch) - scratch);
 
   constexpr Color Them = Us ^ 1;

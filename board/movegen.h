@@ -5,6 +5,17 @@
 
 #include "board/board.h"
 
+// Room for the moves of one position. A plain Move array would first set all
+// MAX_MOVES entries to the null move, a cost paid at every node for entries
+// the generators overwrite or never reach; as a union member the array is
+// left unset.
+struct MoveBuffer {
+  union {
+    Move moves[MAX_MOVES];
+  };
+  MoveBuffer() {}
+};
+
 Move* generate_legal_moves(const Board& board, Move* list);
 Move* generate_evasions(const Board& board, Move* list);
 Move* generate_castling(const Board& board, Move* list);

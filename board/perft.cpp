@@ -20,7 +20,8 @@ namespace {
 // Below the root nothing is printed, and the last ply is counted, not made.
 uint64_t count_leaves(Board& board, int depth) {
   if (depth <= 1) return static_cast<uint64_t>(count_legal_moves(board));
-  Move list[MAX_MOVES];
+  MoveBuffer buffer;
+  Move* const list = buffer.moves;
   Move* const end = generate_legal_moves(board, list);
   uint64_t sum = 0;
   for (Move* m = list; m != end; ++m) {

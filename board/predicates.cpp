@@ -35,10 +35,6 @@ int move_gives_check(const Board& board, Move m) {
   return NO_CHECK;
 }
 
-bool is_capture_or_promotion(const Board& board, Move m) {
-  return board.piece_on[m.to()] != NO_PIECE || m.flag() == EN_PASSANT || m.flag() == PROMOTION;
-}
-
 bool is_passed_pawn_push(const Board& board, Move m) {
   const Color us = board.turn, them = us ^ 1;
   const Square to = m.to();

@@ -101,17 +101,6 @@ int see(const Board& board, Move m) {
   return gain[0];
 }
 
-int mvv_lva(const Board& board, Move m) {
-  int victim;
-  if (m.flag() == EN_PASSANT) {
-    victim = 1;
-  } else {
-    victim = mvv_rank[board.piece_on[m.to()]];
-    if (m.flag() == PROMOTION) victim += mvv_rank[m.promotion()] - 1;
-  }
-  return lva_rank[board.piece_on[m.from()]] + 8 * victim;
-}
-
 bool run_see_test() {
   static Board board;
   for (const SeeTestCase* c = see_test_cases; c->fen; ++c) {

@@ -9,5 +9,15 @@ constexpr int mvv_rank[7] = {1, 2, 2, 3, 4, 0, 0};
 constexpr int lva_rank[7] = {4, 3, 3, 2, 1, 5, 0};
 
 int see(const Board& board, Move m);
-int mvv_lva(const Board& board, Move m);
+// Inline: the quiescence search ranks every capture by it.
+inline int mvv_lva(const Board& board, Move m) {
+  int victim;
+  if (m.flag() == EN_PASSANT) {
+    victim = 1;
+  } else {
+    victim = mvv_rank[board.piece_on[m.to()]];
+    if (m.flag() == PROMOTION) victim += mvv_rank[m.promotion()] - 1;
+  }
+  return lva_rank[board.piece_on[m.from()]] + 8 * victim;
+}
 bool run_see_test();

@@ -35,6 +35,8 @@ struct PawnScoreCache {
 
   PawnScoreCache() : entries() {}
   PawnScoreEntry& entry_for(Key key) { return entries[key & (PAWN_CACHE_ENTRIES - 1)]; }
+  // Starts loading a position's entry ahead of its evaluation.
+  void prefetch(Key key) const { __builtin_prefetch(&entries[key & (PAWN_CACHE_ENTRIES - 1)]); }
 };
 
 // Lives for the whole run and is never cleared after start-up.

@@ -24,7 +24,8 @@ MoveSelector::MoveSelector(const Board& b, int k, const Move* killer_moves, Move
                            MoveHistory* h)
     : board(&b), kind(k), killers(killer_moves), tt_move(table_move), node_type(type), history(h), index(0), count(0) {
   if (b.state->checkers) kind = SELECT_ALL_MOVES;
-  Move list[MAX_MOVES];
+  MoveBuffer buffer;
+  Move* const list = buffer.moves;
   count = static_cast<int32_t>(generate(list) - list);
   score_range(list);
 }

@@ -35,7 +35,12 @@ struct MoveSelector {
   Move tt_move;
   int32_t node_type;
   MoveHistory* history;
-  RankedMove moves[MAX_MOVES];
+  // Written by the constructor before anything reads it; as a union member
+  // it is not zeroed first (Move starts as the null move), which would cost
+  // every node a pass over all MAX_MOVES entries.
+  union {
+    RankedMove moves[MAX_MOVES];
+  };
   int32_t index;
   int32_t count;
 

@@ -40,6 +40,15 @@ Bitboard hanging_pieces(const Board& board) {
          (own & ~board.piece_bb[us][PAWN] & st.attacks[them][PAWN]);
 }
 
+// Makes m and starts loading what the child reads first: its table cluster,
+// asked for before the move so that the load overlaps with making it, and
+// the pawn-structure cache entry that its evaluation will look up.
+inline void play_prefetching(Board& board, Move m) {
+  transposition_table.prefetch(board.key_after(m));
+  board.play_move(m);
+  pawn_score_cache.prefetch(board.state->pawn_king_key);
+}
+
 // The static evaluation of a node that the table does not know.
 int fresh_static_eval(const Board& board, const SearchFrame* ss, bool in_check) {
   if (in_check) return -SCORE_INFINITE;
@@ -153,8 +162,7 @@ int search_quiescence(Board& board, int alpha, int beta, int depth, int node_typ
     if (see_leaf) {
       v = ss->static_eval + exchange();
     } else {
-      board.play_move(m);
-      transposition_table.prefetch(board.position_key());
+      play_prefetching(board, m);
       v = -search_quiescence(board, -beta, -alpha, depth - 1, -node_type, ss + 1);
       board.undo_move();
     }
@@ -220,8 +228,8 @@ int search_node(Board& board, int alpha, int beta, int depth, int node_type, Sea
   if (node_type != PV_NODE && !in_check && !ss->no_null_move && quiet_window && ss->static_eval >= beta &&
       has_pieces) {
     const int reduction = 3 + depth / 4 + (ss->static_eval - NULL_MOVE_EVAL_MARGIN > beta ? 1 : 0);
+    transposition_table.prefetch(board.key_after(Move()));
     board.play_move(Move());
-    transposition_table.prefetch(board.position_key());
     (ss + 1)->after_null_move = true;
     const int v = -search_node(board, -beta, -alpha, depth - reduction, ALL_NODE, ss + 1);
     (ss + 1)->after_null_move = false;
@@ -309,8 +317,7 @@ namespace {
     }
     ss->reduction = reduction;
 
-    board.play_move(m);
-    transposition_table.prefetch(board.position_key());
+    play_prefetching(board, m);
     int v;
     if (tried == 1) {
       v = -search_node(board, -beta, -alpha, new_depth, -node_type, ss + 1);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "board/movegen.h"
 #include "tests/test_util.h"
 
 namespace {
@@ -50,7 +51,9 @@ struct Snapshot {
 // checks that every field is restored.
 void play_and_take_back(Board& board, Move m) {
   const Snapshot before(board);
+  const Key predicted = board.key_after(m);
   board.play_move(m);
+  EXPECT_EQ(board.position_key(), predicted) << "key_after " << m.from() << "-" << m.to();
   EXPECT_TRUE(board.verify_keys()) << board.to_fen();
   EXPECT_TRUE(board.verify_psq_sums()) << board.to_fen();
 
@@ -303,4 +306,75 @@ TEST(MakeMove, FreeStatesCountsDown) {
   EXPECT_EQ(board.free_states(), STATE_STACK_SIZE - 1);
   board.play_move(e2e4);
   EXPECT_EQ(board.free_states(), STATE_STACK_SIZE - 2);
+}
+
+// key_after must follow play_move also where the rights read from a FEN
+// contradict the pieces, where play_move keeps or drops rights by the mover's
+// kind and colour rather than by the squares alone.
+TEST(MakeMove, KeyAfterMatchesThePlayedPosition) {
+  const char* const fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R b KQkq - 0 1",
+      "rnbqkbnr/ppp1p1pp/8/3pPp2/8/8/PPPP1PPP/RNBQKBNR w KQkq f6 0 3",
+      "r3k2N/1P6/8/8/8/8/6p1/R2K3n w KQkq - 0 1",  // rights without their rooks and kings
+      "r3k2N/1P6/8/8/8/8/6p1/R2K3n b KQkq - 0 1",
+      "R2bk2r/8/8/8/8/8/8/3QK1Nr w KQkq - 0 1",  // rooks on the enemy's corners
+      "R2bk2r/8/8/8/8/8/8/3QK1Nr b KQkq - 0 1",
+  };
+  for (const char* fen : fens) {
+    Board& board = fresh(fen);
+    MoveBuffer buffer;
+    Move* const end = generate_legal_moves(board, buffer.moves);
+    for (Move* m = buffer.moves; m != end; ++m) {
+      const Key predicted = board.key_after(*m);
+      board.play_move(*m);
+      EXPECT_EQ(board.position_key(), predicted) << fen << " " << m->from() << "-" << m->to();
+      board.undo_move();
+    }
+    if (!board.in_check()) {
+      const Key predicted = board.key_after(Move());
+      board.play_move(Move());
+      EXPECT_EQ(board.position_key(), predicted) << fen << " null move";
+      board.undo_move();
+    }
+  }
+}
+
+namespace {
+
+// Walks every line to `depth` and checks at each node that the attack sets
+// play_move carried forward equal those computed from scratch.
+void expect_fresh_attacks(Board& board, int depth, const char* fen) {
+  Bitboard carried[2][7];
+  std::memcpy(carried, board.state->attacks, sizeof(carried));
+  const Bitboard attacked = board.state->attacked;
+  EXPECT_EQ(board.compute_attacks(board.turn ^ 1), attacked) << fen;
+  board.compute_attacks(board.turn);
+  ASSERT_EQ(std::memcmp(carried, board.state->attacks, sizeof(carried)), 0) << fen << " at " << board.to_fen();
+  if (depth == 0) return;
+  MoveBuffer buffer;
+  Move* const end = generate_legal_moves(board, buffer.moves);
+  for (Move* m = buffer.moves; m != end; ++m) {
+    board.play_move(*m);
+    expect_fresh_attacks(board, depth - 1, fen);
+    board.undo_move();
+  }
+  if (!board.in_check()) {
+    board.play_move(Move());
+    expect_fresh_attacks(board, depth - 1, fen);
+    board.undo_move();
+  }
+}
+
+}  // namespace
+
+// Every line to depth 3, null moves included: the attack sets a move leaves
+// behind equal a fresh computation of the same position.
+TEST(MakeMove, AttackSetsAfterMovesMatchAFreshComputation) {
+  const char* const fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+  };
+  for (const char* fen : fens) expect_fresh_attacks(fresh(fen), 3, fen);
 }
