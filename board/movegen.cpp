@@ -65,6 +65,29 @@ inline Move* write_pawn_move(const Board& board, const PawnContext& ctx, Square 
   return list;
 }
 
+// Where a set of our pawns can go, one set per way of moving: single and
+// double pushes onto empty squares, captures toward the a- and the h-file.
+struct PawnDestinations {
+  Bitboard single, twice, cap_a, cap_h;
+};
+
+template <Color Us>
+inline PawnDestinations pawn_destinations(Bitboard pawns, Bitboard empty, Bitboard enemies) {
+  PawnDestinations d;
+  if (Us == WHITE) {
+    d.single = (pawns << 8) & empty;
+    d.twice = ((d.single & rank_bb(2)) << 8) & empty;
+    d.cap_a = ((pawns & NOT_FILE_A) << 7) & enemies;
+    d.cap_h = ((pawns & NOT_FILE_H) << 9) & enemies;
+  } else {
+    d.single = (pawns >> 8) & empty;
+    d.twice = ((d.single & rank_bb(5)) >> 8) & empty;
+    d.cap_a = ((pawns & NOT_FILE_A) >> 9) & enemies;
+    d.cap_h = ((pawns & NOT_FILE_H) >> 7) & enemies;
+  }
+  return d;
+}
+
 template <Color Us>
 inline Move* pawn_moves(const Board& board, Bitboard targets, Move* list, bool all_promotions) {
   constexpr Color Them = Us ^ 1;
@@ -80,18 +103,7 @@ inline Move* pawn_moves(const Board& board, Bitboard targets, Move* list, bool a
   Bitboard enemies = board.color_bb[Them];
   if (ctx.ep != NO_SQUARE) enemies |= square_bb(ctx.ep);
 
-  Bitboard single, twice, cap_a, cap_h;
-  if (Us == WHITE) {
-    single = (pawns << 8) & empty;
-    twice = ((single & rank_bb(2)) << 8) & empty;
-    cap_a = ((pawns & NOT_FILE_A) << 7) & enemies;
-    cap_h = ((pawns & NOT_FILE_H) << 9) & enemies;
-  } else {
-    single = (pawns >> 8) & empty;
-    twice = ((single & rank_bb(5)) >> 8) & empty;
-    cap_a = ((pawns & NOT_FILE_A) >> 9) & enemies;
-    cap_h = ((pawns & NOT_FILE_H) >> 7) & enemies;
-  }
+  auto [single, twice, cap_a, cap_h] = pawn_destinations<Us>(pawns, empty, enemies);
 
   Bitboard destinations = targets & (single | twice | cap_a | cap_h);
   while (destinations) {
@@ -234,18 +246,7 @@ Move* quiet_checks(const Board& board, Move* list) {
 // a promotion counts four moves.
 template <Color Us>
 inline int count_pawn_moves(Bitboard pawns, Bitboard empty, Bitboard enemies, Bitboard allowed) {
-  Bitboard single, twice, cap_a, cap_h;
-  if (Us == WHITE) {
-    single = (pawns << 8) & empty;
-    twice = ((single & rank_bb(2)) << 8) & empty;
-    cap_a = ((pawns & NOT_FILE_A) << 7) & enemies;
-    cap_h = ((pawns & NOT_FILE_H) << 9) & enemies;
-  } else {
-    single = (pawns >> 8) & empty;
-    twice = ((single & rank_bb(5)) >> 8) & empty;
-    cap_a = ((pawns & NOT_FILE_A) >> 9) & enemies;
-    cap_h = ((pawns & NOT_FILE_H) >> 7) & enemies;
-  }
+  auto [single, twice, cap_a, cap_h] = pawn_destinations<Us>(pawns, empty, enemies);
   // Pushes land on empty squares and captures on enemy pieces, so those two
   // sets never overlap; the two capture directions may share a destination.
   const Bitboard last = promotion_rank[Us];
