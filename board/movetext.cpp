@@ -40,7 +40,10 @@ Move parse_move(const Board& board, const std::string& text) {
   const Square to = make_square(text[2] - 'a', text[3] - '1');
   const Piece mover = board.piece_on[from];
   if (promoted != NO_PIECE) return Move(from, to, PROMOTION, promoted);
-  if (mover == PAWN && to == board.state->ep_square) return Move(from, to, EN_PASSANT);
+  // Only a diagonal step onto the empty square is the capture: a FEN may name
+  // an en-passant square that a pawn reaches by a push or by a plain capture.
+  if (mover == PAWN && to == board.state->ep_square && file_of(from) != file_of(to) && board.piece_on[to] == NO_PIECE)
+    return Move(from, to, EN_PASSANT);
   if (mover == KING && (to == from + 2 || to == from - 2)) return Move(from, to, CASTLING);
   return Move(from, to);
 }

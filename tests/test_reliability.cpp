@@ -1,0 +1,39 @@
+// Regression tests for faults found by fuzzing and stress runs of the
+// engine's inputs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "tests/program_runner.h"
+#include "tests/test_util.h"
+
+// A FEN may name an en-passant square that no pawn could just have passed;
+// the pawn moves that reach it by a push or by an ordinary capture must still
+// read back from their text as the moves they are.
+TEST(Reliability, MoveTextOfMovesOntoAContradictingEnPassantSquare) {
+  const char* const fens[] = {
+      "4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1",          // a push onto the square
+      "4k3/8/3n4/4P3/8/8/8/4K3 w - d6 0 1",        // a capture of a piece standing on it
+      "4k3/8/8/8/8/4p3/8/4K3 b - e2 0 1",          // the same for black
+      "4k3/8/8/8/4p3/8/3N4/4K3 b - d3 0 1",
+      "rnbqkbnr/ppp1pppp/8/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 3",  // a real one stays en passant
+  };
+  for (const char* fen : fens) {
+    Board& board = test_board(fen);
+    Move list[MAX_MOVES];
+    Move* const end = generate_legal_moves(board, list);
+    ASSERT_NE(end, list) << fen;
+    for (Move* m = list; m != end; ++m)
+      EXPECT_EQ(parse_move(board, move_to_uci(*m)), *m) << fen << " " << move_to_uci(*m);
+  }
+}
+
+TEST(Reliability, PositionCommandPlaysAPushOntoAContradictingEnPassantSquare) {
+  const ProgramRun run = run_program("", "position fen 4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1 moves e5e6 e8d8\neval\n");
+  EXPECT_EQ(run.exit_status, 0);
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[run.lines.size() - 2], "3k4/8/4P3/8/8/8/8/4K3 w - - 1 2");
+}
