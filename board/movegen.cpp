@@ -349,3 +349,11 @@ Move* generate_quiet_checks(const Board& board, Move* list) {
 int count_legal_moves(const Board& board) {
   return board.turn == WHITE ? count_moves<WHITE>(board) : count_moves<BLACK>(board);
 }
+
+bool is_legal_move(const Board& board, Move m) {
+  MoveBuffer buffer;
+  const Move* end = generate_legal_moves(board, buffer.moves);
+  for (const Move* it = buffer.moves; it != end; ++it)
+    if (*it == m) return true;
+  return false;
+}

@@ -15,14 +15,6 @@ int time_allowance_max = 0;
 
 namespace {
 
-bool is_legal_move(const Board& board, Move m) {
-  Move list[MAX_MOVES];
-  const Move* end = generate_legal_moves(board, list);
-  for (const Move* it = list; it != end; ++it)
-    if (*it == m) return true;
-  return false;
-}
-
 int64_t elapsed_ms() { return (clock_microseconds() - search_start_time) / 1000; }
 
 void write_search_line(std::ostream& out, int score, int depth) {
