@@ -75,14 +75,6 @@ bool stop_requested_by_input() {
   return false;
 }
 
-bool is_legal(const Board& board, Move m) {
-  Move list[MAX_MOVES];
-  const Move* end = generate_legal_moves(board, list);
-  for (const Move* it = list; it != end; ++it)
-    if (*it == m) return true;
-  return false;
-}
-
 void handle_position(std::istringstream& words) {
   std::string word, fen;
   words >> word;
@@ -99,7 +91,7 @@ void handle_position(std::istringstream& words) {
   if (!next.set_fen(fen)) return;
   while (words >> word) {
     const Move m = parse_move(next, word);
-    if (m.is_none() || !is_legal(next, m) || next.free_states() <= SEARCH_STATE_RESERVE) break;
+    if (m.is_none() || !is_legal_move(next, m) || next.free_states() <= SEARCH_STATE_RESERVE) break;
     next.play_move(m);
   }
   current = &next;
@@ -174,35 +166,42 @@ void handle_eval() {
 
 }  // namespace
 
+bool handle_uci_line(const std::string& line) {
+  std::istringstream words(line);
+  std::string command;
+  if (!(words >> command)) return true;
+  if (command == "quit") return false;
+  if (command == "uci") {
+    std::cout << "id name Vantral 4.0.0\n"
+                 "id author Hestrel\n"
+                 "option name Hash type spin default 32 min 1 max 8192\n"
+                 "option name Clear Hash type button\n"
+                 "uciok"
+              << std::endl;
+  } else if (command == "isready") {
+    std::cout << "readyok" << std::endl;
+  } else if (command == "ucinewgame") {
+    transposition_table.clear();
+  } else if (command == "position") {
+    handle_position(words);
+  } else if (command == "go") {
+    handle_go(words);
+  } else if (command == "setoption") {
+    handle_setoption(words);
+  } else if (command == "eval") {
+    handle_eval();
+  }
+  return !quit_requested;
+}
+
+const Board& uci_position() { return *current; }
+
 void run_uci_loop() {
   transposition_table.allocate(uint64_t(DEFAULT_HASH_MB) << 20);
   current->set_fen(START_POSITION);  // "go" and "eval" before any "position"
 
   std::string line;
   while (!quit_requested && next_line(line)) {
-    std::istringstream words(line);
-    std::string command;
-    if (!(words >> command)) continue;
-    if (command == "quit") break;
-    if (command == "uci") {
-      std::cout << "id name Vantral 4.0.0\n"
-                   "id author Hestrel\n"
-                   "option name Hash type spin default 32 min 1 max 8192\n"
-                   "option name Clear Hash type button\n"
-                   "uciok"
-                << std::endl;
-    } else if (command == "isready") {
-      std::cout << "readyok" << std::endl;
-    } else if (command == "ucinewgame") {
-      transposition_table.clear();
-    } else if (command == "position") {
-      handle_position(words);
-    } else if (command == "go") {
-      handle_go(words);
-    } else if (command == "setoption") {
-      handle_setoption(words);
-    } else if (command == "eval") {
-      handle_eval();
-    }
+    if (!handle_uci_line(line)) break;
   }
 }
