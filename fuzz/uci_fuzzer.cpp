@@ -28,51 +28,13 @@ struct NullBuffer : std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-// The loop's own way of reading a number word.
-template <typename T>
-bool read_number(std::istringstream& words, T& field) {
-  std::string word;
-  if (!(words >> word)) {
-    field = 0;
-    return false;
-  }
-  std::istringstream number(word);
-  if (!(number >> field)) {
-    field = 0;
-    return false;
-  }
-  return true;
-}
-
-// The limits the loop reads from the words after "go".
-SearchLimits go_limits(std::istringstream& words, bool white) {
-  SearchLimits limits{};
-  std::string word;
-  bool reading = true;
-  while (reading && words >> word) {
-    if (word == (white ? "wtime" : "btime"))
-      reading = read_number(words, limits.time_left);
-    else if (word == (white ? "winc" : "binc"))
-      reading = read_number(words, limits.increment);
-    else if (word == "movestogo")
-      reading = read_number(words, limits.moves_to_go);
-    else if (word == "movetime")
-      reading = read_number(words, limits.move_time);
-    else if (word == "depth")
-      reading = read_number(words, limits.depth);
-    else if (word == "nodes")
-      reading = read_number(words, limits.nodes);
-  }
-  return limits;
-}
-
 std::string bounded_line(const std::string& line) {
   std::istringstream words(line);
   std::string command;
   words >> command;
   if (command == "go") {
     const bool white = uci_position().turn == WHITE;
-    SearchLimits l = go_limits(words, white);
+    SearchLimits l = read_go_limits(words, uci_position().turn);
     if (l.nodes >= 1 && l.nodes <= NODE_CAP) return line;
     l.nodes = NODE_CAP;
     std::ostringstream go;
@@ -86,9 +48,11 @@ std::string bounded_line(const std::string& line) {
     if (!(words >> word) || word != "name") return line;
     while (words >> word && word != "value") name += word;
     if (name != "Hash") return line;
-    const bool negative = (words >> std::ws).peek() == '-';
+    std::string value;
     uint64_t megabytes = 0;
-    if (!read_number(words, megabytes) || negative || megabytes <= HASH_CAP_MB) return line;
+    if (!(words >> value) || value[0] == '-' || !(std::istringstream(value) >> megabytes) ||
+        megabytes <= HASH_CAP_MB)
+      return line;
     return "setoption name Hash value " + std::to_string(HASH_CAP_MB);
   }
   return line;

@@ -114,25 +114,7 @@ bool read_number(std::istringstream& words, T& field) {
 }
 
 void handle_go(std::istringstream& words) {
-  SearchLimits limits{};
-  const bool white = current->turn == WHITE;
-  std::string word;
-  bool reading = true;
-  while (reading && words >> word) {
-    if (word == (white ? "wtime" : "btime"))
-      reading = read_number(words, limits.time_left);
-    else if (word == (white ? "winc" : "binc"))
-      reading = read_number(words, limits.increment);
-    else if (word == "movestogo")
-      reading = read_number(words, limits.moves_to_go);
-    else if (word == "movetime")
-      reading = read_number(words, limits.move_time);
-    else if (word == "depth")
-      reading = read_number(words, limits.depth);
-    else if (word == "nodes")
-      reading = read_number(words, limits.nodes);
-  }
-
+  const SearchLimits limits = read_go_limits(words, current->turn);
   const bool unlimited = limits.depth == 0 && limits.nodes == 0 && limits.move_time <= 0 && limits.time_left <= 0 &&
                          limits.increment <= 0;
   search_stop_requested = unlimited ? stop_requested_by_input : nullptr;
@@ -165,6 +147,28 @@ void handle_eval() {
 }
 
 }  // namespace
+
+SearchLimits read_go_limits(std::istringstream& words, Color side_to_move) {
+  SearchLimits limits{};
+  const bool white = side_to_move == WHITE;
+  std::string word;
+  bool reading = true;
+  while (reading && words >> word) {
+    if (word == (white ? "wtime" : "btime"))
+      reading = read_number(words, limits.time_left);
+    else if (word == (white ? "winc" : "binc"))
+      reading = read_number(words, limits.increment);
+    else if (word == "movestogo")
+      reading = read_number(words, limits.moves_to_go);
+    else if (word == "movetime")
+      reading = read_number(words, limits.move_time);
+    else if (word == "depth")
+      reading = read_number(words, limits.depth);
+    else if (word == "nodes")
+      reading = read_number(words, limits.nodes);
+  }
+  return limits;
+}
 
 bool handle_uci_line(const std::string& line) {
   std::istringstream words(line);
