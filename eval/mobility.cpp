@@ -52,14 +52,16 @@ void score_king_attacks(EvalWorkspace& ws) {
     int attack_weight = 0;
 
     // Each pass counts its own attackers; a covered square counts one fewer.
+    auto tally = [&](Square s, int attackers, int weight) {
+      if (attackers > 0) {
+        attack_weight += weight * attackers;
+        attack_count += attackers - ((cover & square_bb(s)) ? 1 : 0);
+      }
+    };
     const Bitboard knights = board.piece_bb[them][KNIGHT];
     for (Bitboard b = (zone | knight_attacks[ksq]) & eligible & st.attacks[them][KNIGHT]; b;) {
       const Square s = pop_lsb(b);
-      const int attackers = count_bits(knights & knight_attacks[s]);
-      if (attackers > 0) {
-        attack_weight += KNIGHT_ATTACK_WEIGHT * attackers;
-        attack_count += attackers - ((cover & square_bb(s)) ? 1 : 0);
-      }
+      tally(s, count_bits(knights & knight_attacks[s]), KNIGHT_ATTACK_WEIGHT);
     }
 
     // Sliders stacked behind one another on a line all count.
@@ -67,22 +69,14 @@ void score_king_attacks(EvalWorkspace& ws) {
     const Bitboard line_occupancy = st.occupied & ~line_sliders;
     for (Bitboard b = zone & eligible & st.attacks[them][ROOK]; b;) {
       const Square s = pop_lsb(b);
-      const int attackers = count_bits(line_sliders & rook_attacks(s, line_occupancy));
-      if (attackers > 0) {
-        attack_weight += LINE_ATTACK_WEIGHT * attackers;
-        attack_count += attackers - ((cover & square_bb(s)) ? 1 : 0);
-      }
+      tally(s, count_bits(line_sliders & rook_attacks(s, line_occupancy)), LINE_ATTACK_WEIGHT);
     }
 
     const Bitboard diagonal_sliders = board.bishops_and_queens(them);
     const Bitboard diagonal_occupancy = st.occupied & ~diagonal_sliders;
     for (Bitboard b = zone & eligible & st.attacks[them][BISHOP]; b;) {
       const Square s = pop_lsb(b);
-      const int attackers = count_bits(diagonal_sliders & bishop_attacks(s, diagonal_occupancy));
-      if (attackers > 0) {
-        attack_weight += DIAGONAL_ATTACK_WEIGHT * attackers;
-        attack_count += attackers - ((cover & square_bb(s)) ? 1 : 0);
-      }
+      tally(s, count_bits(diagonal_sliders & bishop_attacks(s, diagonal_occupancy)), DIAGONAL_ATTACK_WEIGHT);
     }
 
     attack_count += king_home_distance[c][ksq];
