@@ -29,6 +29,12 @@ struct TTEntry {
 };
 static_assert(sizeof(TTEntry) == 16, "four entries must fill one 64-byte cluster");
 
+// Aligned to its size, so that a probe touches one cache line, not two.
+struct alignas(TT_CLUSTER_BYTES) TTCluster {
+  TTEntry entry[TT_CLUSTER_SIZE];
+};
+static_assert(sizeof(TTCluster) == TT_CLUSTER_BYTES, "a cluster is one cache line");
+
 // The number of clusters a table of this many bytes gets on this build: the
 // largest power of two that fits, at least one, bounded by what the address
 // space can hold.
@@ -45,8 +51,9 @@ struct TranspositionTable {
   TranspositionTable& operator=(const TranspositionTable&) = delete;
 
   // Replaces the array by an empty one of the largest power-of-two cluster
-  // count that fits in the size. When memory runs short the count is halved
-  // until an array can be had, so the table is always usable afterwards.
+  // count that fits in the size, every cluster on a cache line of its own.
+  // When memory runs short the count is halved until an array can be had, so
+  // the table is always usable afterwards.
   void allocate(uint64_t bytes);
   void clear();
   void advance_generation() { generation = static_cast<uint8_t>(generation + 1); }

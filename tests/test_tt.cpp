@@ -36,19 +36,31 @@ TEST(TranspositionTableSize, ClusterCountIsLargestPowerOfTwoThatFits) {
   for (const Case& c : cases) EXPECT_EQ(tt_cluster_count_for(c.bytes), c.clusters) << c.bytes;
 }
 
-TEST(TranspositionTableSize, AllocateGivesEmptyTableOfGenerationZero) {
+uintptr_t address_of(const TTEntry* e) { return reinterpret_cast<uintptr_t>(e); }
+
+// Each table follows a filled one of the same or another size, so memory
+// handed back and had again must come empty too.
+TEST(TranspositionTableSize, AllocateGivesEmptyAlignedTableOfGenerationZero) {
   TranspositionTable tt;
   EXPECT_EQ(tt.cluster_count, 0u);
   EXPECT_EQ(tt.entries, nullptr);
-  for (uint64_t bytes : {3 * MB, uint64_t(1), uint64_t(64)}) {
+  for (uint64_t bytes : {3 * MB, 3 * MB, uint64_t(1), uint64_t(64), 32 * MB, 4 * MB + 64, 1 * MB}) {
     tt.generation = 9;
     tt.allocate(bytes);
     ASSERT_NE(tt.entries, nullptr);
     EXPECT_EQ(tt.cluster_count, tt_cluster_count_for(bytes));
     EXPECT_EQ(tt.generation, 0);
-    for (size_t i = 0; i < tt.cluster_count * 4; ++i) ASSERT_EQ(tt.entries[i].key_bound, 0u);
-    tt.record(0x1234567890ABCDE0ULL, SCORE_EXACT, 3, 10, 20, Move(12, 28));
-    ASSERT_NE(tt.lookup(0x1234567890ABCDE0ULL), nullptr);
+    EXPECT_EQ(address_of(tt.entries) % 64, 0u) << "clusters must not straddle cache lines, " << bytes;
+#ifdef __linux__
+    // Room for transparent huge pages.
+    if (bytes >= 2 * MB) {
+      EXPECT_EQ(address_of(tt.entries) % (2 * MB), 0u) << bytes;
+    }
+#endif
+    for (size_t i = 0; i < tt.cluster_count * 4; ++i) ASSERT_EQ(tt.entries[i].key_bound, 0u) << bytes << " #" << i;
+    for (size_t i = 0; i < tt.cluster_count * 4; ++i)
+      tt.record((Key(i) << 2) | 0x1234567890ABC000ULL, SCORE_EXACT, 3, 10, 20, Move(12, 28));
+    ASSERT_NE(tt.lookup(0x1234567890ABC000ULL), nullptr);
   }
 }
 
@@ -66,7 +78,7 @@ TEST(TranspositionTableSizeDeathTest, FailedAllocationFallsBackToSmallerTable) {
         TranspositionTable tt;
         tt.allocate(4096 * MB);
         const bool ok = tt.entries != nullptr && tt.cluster_count >= 1 && tt.cluster_count < 4096 * MB / 64 &&
-                        (tt.cluster_count & (tt.cluster_count - 1)) == 0;
+                        (tt.cluster_count & (tt.cluster_count - 1)) == 0 && address_of(tt.entries) % 64 == 0;
         tt.record(42 << 2, SCORE_AT_MOST, 1, 2, 3, Move());
         _exit(ok && tt.lookup(42 << 2) != nullptr ? 0 : 1);
       },
