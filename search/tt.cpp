@@ -36,8 +36,10 @@ constexpr bool fresh_memory_is_zero = true;
 
 // Large pages need a privilege an ordinary user lacks: plain pages, which
 // come 64 KB aligned.
-void* map_table(size_t bytes) { return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
-void unmap_table(void* memory, size_t) { VirtualFree(memory, 0, MEM_RELEASE); }
+void* obtain_table_memory(size_t bytes) {
+  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+}
+void return_table_memory(void* memory, size_t) { VirtualFree(memory, 0, MEM_RELEASE); }
 
 #elif defined(__linux__)
 
@@ -55,11 +57,10 @@ void* map_huge_page_aligned(size_t bytes) {
   if (bytes > SIZE_MAX - HUGE_PAGE_BYTES) return nullptr;
   char* const raw = static_cast<char*>(map_pages(bytes + HUGE_PAGE_BYTES));
   if (!raw) return nullptr;
-  const uintptr_t address = reinterpret_cast<uintptr_t>(raw);
-  char* const aligned = raw + ((HUGE_PAGE_BYTES - address % HUGE_PAGE_BYTES) % HUGE_PAGE_BYTES);
-  if (aligned > raw) munmap(raw, static_cast<size_t>(aligned - raw));
-  const size_t tail = static_cast<size_t>(raw + bytes + HUGE_PAGE_BYTES - (aligned + bytes));
-  if (tail > 0) munmap(aligned + bytes, tail);
+  const size_t head = (HUGE_PAGE_BYTES - reinterpret_cast<uintptr_t>(raw) % HUGE_PAGE_BYTES) % HUGE_PAGE_BYTES;
+  char* const aligned = raw + head;
+  if (head > 0) munmap(raw, head);
+  munmap(aligned + bytes, HUGE_PAGE_BYTES - head);
 #ifdef MADV_HUGEPAGE
   madvise(aligned, bytes, MADV_HUGEPAGE);  // a hint: without it the table still works, on small pages
 #endif
@@ -69,20 +70,20 @@ void* map_huge_page_aligned(size_t bytes) {
 // Tables below one huge page get plain pages; where the huge-page alignment
 // cannot be had (a crowded 32-bit address space), plain pages too, before
 // the table is made any smaller.
-void* map_table(size_t bytes) {
+void* obtain_table_memory(size_t bytes) {
   void* memory = bytes >= HUGE_PAGE_BYTES ? map_huge_page_aligned(bytes) : nullptr;
   return memory ? memory : map_pages(bytes);
 }
-void unmap_table(void* memory, size_t bytes) { munmap(memory, bytes); }
+void return_table_memory(void* memory, size_t bytes) { munmap(memory, bytes); }
 
 #else
 
 constexpr bool fresh_memory_is_zero = false;
 
-void* map_table(size_t bytes) {
+void* obtain_table_memory(size_t bytes) {
   return ::operator new(bytes, std::align_val_t(TT_CLUSTER_BYTES), std::nothrow);
 }
-void unmap_table(void* memory, size_t) { ::operator delete(memory, std::align_val_t(TT_CLUSTER_BYTES)); }
+void return_table_memory(void* memory, size_t) { ::operator delete(memory, std::align_val_t(TT_CLUSTER_BYTES)); }
 
 #endif
 
@@ -100,7 +101,7 @@ size_t tt_cluster_count_for(uint64_t bytes) {
 }
 
 void TranspositionTable::release() {
-  if (entries && entries != spare_cluster.entry) unmap_table(entries, cluster_count * sizeof(TTCluster));
+  if (entries && entries != spare_cluster.entry) return_table_memory(entries, cluster_count * sizeof(TTCluster));
   entries = nullptr;
   cluster_count = 0;
 }
@@ -114,7 +115,7 @@ void TranspositionTable::allocate(uint64_t bytes) {
   release();
   size_t count = tt_cluster_count_for(bytes);
   void* fresh = nullptr;
-  while (count > 0 && !(fresh = map_table(count * sizeof(TTCluster)))) count /= 2;
+  while (count > 0 && !(fresh = obtain_table_memory(count * sizeof(TTCluster)))) count /= 2;
   if (fresh) {
     entries = static_cast<TTCluster*>(fresh)->entry;
     cluster_count = count;
