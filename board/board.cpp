@@ -59,8 +59,9 @@ bool Board::set_fen(const std::string& fen) {
   bool playable = true;
   int kings[2] = {0, 0};
 
-  // Piece placement.
-  for (int index = 56; pos < end;) {
+  // Piece placement. The index is wide enough that no text held in memory
+  // can overflow it: each character moves it by at most 16.
+  for (long long index = 56; pos < end;) {
     const char ch = fen[pos++];
     last_read = ch;
     if (is_fen_space(ch)) break;
@@ -78,9 +79,10 @@ bool Board::set_fen(const std::string& fen) {
       if (index < 0 || index > 63 || piece_on[index] != NO_PIECE) {
         playable = false;  // off the board, or a second piece on one square
       } else {
-        put_piece(c, static_cast<Piece>(kind), index, true);
+        const Square sq = static_cast<Square>(index);
+        put_piece(c, static_cast<Piece>(kind), sq, true);
         if (kind == KING) {
-          king_square[c] = index;
+          king_square[c] = sq;
           ++kings[c];
         }
       }

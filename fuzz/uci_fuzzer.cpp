@@ -1,9 +1,10 @@
 // Fuzz target: any bytes as lines of UCI commands, run one by one against
 // the command loop's state. Searches and table sizes are kept small here so
 // that every input ends quickly: a "go" whose own limits would let it run
-// long is replaced by one with the same fields and a node limit, and a
-// "Hash" size above a few megabytes is brought down. The loop's replies go
-// to a stream that drops them.
+// long is replaced by one with the same limits and a node limit, and a
+// "Hash" size above a few megabytes is brought down. Every "go" must answer
+// a legal move of the position whenever it has one, "0000" only when it has
+// none; the loop's other replies go to a stream that drops them.
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
@@ -13,6 +14,8 @@
 
 #include "board/bitboard.h"
 #include "board/board.h"
+#include "board/movegen.h"
+#include "board/movetext.h"
 #include "board/psqt.h"
 #include "eval/evaluate.h"
 #include "search/driver.h"
@@ -36,11 +39,15 @@ std::string bounded_line(const std::string& line) {
     const bool white = uci_position().turn == WHITE;
     SearchLimits l = read_go_limits(words, uci_position().turn);
     if (l.nodes >= 1 && l.nodes <= NODE_CAP) return line;
-    l.nodes = NODE_CAP;
+    // The limits as read, only those given; an exhausted clock as a move time of 0.
     std::ostringstream go;
-    go << "go " << (white ? "wtime " : "btime ") << l.time_left << (white ? " winc " : " binc ") << l.increment
-       << " movestogo " << l.moves_to_go << " movetime " << l.move_time << " depth " << l.depth << " nodes "
-       << l.nodes;
+    go << "go nodes " << NODE_CAP;
+    if (l.time_left) go << (white ? " wtime " : " btime ") << l.time_left;
+    if (l.increment) go << (white ? " winc " : " binc ") << l.increment;
+    if (l.moves_to_go) go << " movestogo " << l.moves_to_go;
+    if (l.move_time) go << " movetime " << l.move_time;
+    if (l.depth) go << " depth " << l.depth;
+    if (l.time_exhausted) go << " movetime 0";
     return go.str();
   }
   if (command == "setoption") {
@@ -48,14 +55,29 @@ std::string bounded_line(const std::string& line) {
     if (!(words >> word) || word != "name") return line;
     while (words >> word && word != "value") name += word;
     if (name != "Hash") return line;
-    std::string value;
     uint64_t megabytes = 0;
-    if (!(words >> value) || value[0] == '-' || !(std::istringstream(value) >> megabytes) ||
-        megabytes <= HASH_CAP_MB)
-      return line;
+    if (!read_hash_megabytes(words, megabytes) || megabytes <= HASH_CAP_MB) return line;
     return "setoption name Hash value " + std::to_string(HASH_CAP_MB);
   }
   return line;
+}
+
+// Runs a "go" line and checks its answer against the position it searched.
+bool go_answers_a_legal_move(const std::string& line, bool& more) {
+  std::ostringstream replies;
+  std::streambuf* const dropped = std::cout.rdbuf(replies.rdbuf());
+  more = handle_uci_line(line);
+  std::cout.rdbuf(dropped);
+
+  const std::string text = replies.str();
+  const size_t at = text.rfind("bestmove ");
+  if (at == std::string::npos) return false;
+  const std::string answer = text.substr(at + 9, text.find('\n', at) - at - 9);
+  const Board& board = uci_position();
+  Move list[MAX_MOVES];
+  if (generate_legal_moves(board, list) == list) return answer == "0000";
+  const Move m = parse_move(board, answer);
+  return !m.is_none() && is_legal_move(board, m) && move_to_uci(m) == answer;
 }
 
 }  // namespace
@@ -79,7 +101,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (start <= input.size()) {
     size_t end = input.find('\n', start);
     if (end == std::string::npos) end = input.size();
-    if (!handle_uci_line(bounded_line(input.substr(start, end - start)))) break;
+    const std::string line = bounded_line(input.substr(start, end - start));
+    std::istringstream words(line);
+    std::string command;
+    bool more = true;
+    if (words >> command && command == "go") {
+      if (!go_answers_a_legal_move(line, more)) __builtin_trap();
+    } else {
+      more = handle_uci_line(line);
+    }
+    if (!more) break;
     start = end + 1;
   }
   // The loop must still answer.

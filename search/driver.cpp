@@ -17,6 +17,19 @@ namespace {
 
 int64_t elapsed_ms() { return (clock_microseconds() - search_start_time) / 1000; }
 
+// The answer of a search that ends without a best move: a GUI forfeits a game
+// on "bestmove 0000", so any legal move beats none. The move the interrupted
+// depth held comes first, checked because it may be a table move of another
+// position; else the move the root's ordering hands out first.
+Move legal_fallback_move(Board& board, Move held, const SearchFrame& root) {
+  if (!held.is_none() && is_legal_move(board, held)) return held;
+  const TTEntry* e = transposition_table.lookup(board.position_key());
+  const Move table_move = e && e->depth >= 0 ? e->move : Move();
+  MoveSelector ordering(board, SELECT_ALL_MOVES, root.killers, table_move, PV_NODE, &move_history);
+  int see_value;
+  return ordering.next(see_value);
+}
+
 void write_search_line(std::ostream& out, int score, int depth) {
   out << "info score cp " << score << " depth " << depth << " nodes " << node_count << " time " << elapsed_ms();
 }
@@ -41,7 +54,9 @@ void write_principal_variation(std::ostream& out, Board& board) {
 int halved_time_allowance(int ms) { return ms > 0 ? std::max(1, ms >> 1) : ms; }
 
 void set_time_allowances(const SearchLimits& limits) {
-  if (limits.move_time > 0) {
+  if (limits.time_exhausted) {
+    time_allowance = time_allowance_max = 1;
+  } else if (limits.move_time > 0) {
     time_allowance = time_allowance_max = limits.move_time;
   } else if (limits.time_left > 0 || limits.increment > 0) {
     const int moves_to_go = limits.moves_to_go > 0 ? limits.moves_to_go : DEFAULT_MOVES_TO_GO;
@@ -92,9 +107,9 @@ Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& ou
       try {
         score = search_node(board, alpha, beta, depth, PV_NODE, frames);
       } catch (const AbortSearch&) {
-        return best;
+        return best.is_none() ? legal_fallback_move(board, frames[0].best_move, frames[0]) : best;
       } catch (const ForcedMove&) {
-        return frames[0].best_move;
+        return legal_fallback_move(board, frames[0].best_move, frames[0]);
       }
       write_search_line(out, score, depth);
       if (alpha < score && score < beta) break;
@@ -116,5 +131,7 @@ Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& ou
     best = frames[0].best_move;
     write_principal_variation(out, board);
   }
-  return best;
+  // A completed depth can still end without a move when exchange pruning
+  // passed over every root move.
+  return best.is_none() ? legal_fallback_move(board, best, frames[0]) : best;
 }

@@ -12,9 +12,12 @@ struct SearchLimits {
   int32_t time_left;  // side to move, milliseconds
   int32_t increment;
   int32_t move_time;
-  int32_t depth;
+  int32_t depth;  // below 0: no depth is searched
   int32_t moves_to_go;
   uint64_t nodes;
+  // A clock or move time given at 0 or below: the shortest time limit, since
+  // the flag is about to fall (the fields above hold 0 for "not given").
+  bool time_exhausted;
 };
 
 constexpr int ASPIRATION_DELTA = 16;
@@ -37,5 +40,8 @@ int halved_time_allowance(int ms);
 void write_principal_variation(std::ostream& out, Board& board);
 
 // Searches the board's position (which it leaves as it found it) and returns
-// the best move of the last completed depth, or 0 when none was completed.
+// the best move of the last completed depth. A search that ends without one
+// (stopped before its first depth was done, or given a negative depth)
+// returns the best move the interrupted depth had found, or else the first
+// move of the root's ordering: 0 only when there is no legal move.
 Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& out = std::cout);

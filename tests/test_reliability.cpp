@@ -37,3 +37,28 @@ TEST(Reliability, PositionCommandPlaysAPushOntoAContradictingEnPassantSquare) {
   ASSERT_GE(run.lines.size(), 2u);
   EXPECT_EQ(run.lines[run.lines.size() - 2], "3k4/8/4P3/8/8/8/8/4K3 w - - 1 2");
 }
+
+// The placement's square index may wander far off the board and back; it is
+// read exactly however long the text, and a piece off the board refuses it.
+TEST(Reliability, PlacementIndexFarOffTheBoard) {
+  struct Case {
+    size_t slashes;    // in front of the rest, each 16 squares down
+    std::string rest;
+    const char* written_back;  // null: refused
+  };
+  const std::string kings = "k7/8/8/8/8/8/8/K7 w - - 0 1";
+  const Case cases[] = {
+      {140000000, " w - - 0 1", nullptr},
+      {140000000, kings, nullptr},
+      {16, std::string(32, '8') + kings, "k7/8/8/8/8/8/8/K7 w - - 0 1"},  // 256 squares down and back
+      {0, std::string(10, '8') + std::string(5, '/') + kings, "k7/8/8/8/8/8/8/K7 w - - 0 1"},  // past h8 and back
+  };
+  for (const Case& c : cases) {
+    static Board board;
+    const bool playable = board.set_fen(std::string(c.slashes, '/') + c.rest);
+    EXPECT_EQ(playable, c.written_back != nullptr) << c.slashes << " " << c.rest;
+    if (playable && c.written_back) {
+      EXPECT_EQ(board.to_fen(), c.written_back) << c.slashes << " " << c.rest;
+    }
+  }
+}

@@ -85,14 +85,72 @@ TEST_F(Search, NodeLimitIsCheckedAtMultiplesOf1024) {
   }
 }
 
-TEST_F(Search, AbortBeforeTheFirstDepthGivesNoMove) {
-  // Queens everywhere: depth 1 alone needs far more than 1024 nodes.
-  Board& board = test_board("rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w KQkq - 0 1");
-  SearchLimits limits = depth_limit(5);
-  limits.nodes = 1;
-  std::vector<std::string> lines;
-  EXPECT_TRUE(run(board, limits, &lines).is_none());
-  EXPECT_TRUE(lines.empty());
+// A search that ends before it completes a depth still answers a legal move
+// whenever there is one: the best that the interrupted depth had found, or
+// else the move the root's ordering hands out first.
+TEST_F(Search, NoCompletedDepthStillGivesALegalMove) {
+  struct Case {
+    const char* name;
+    const char* fen;
+    uint64_t nodes;
+    int depth;
+    bool stop_at_first_poll;
+  };
+  const Case cases[] = {
+      // Queens everywhere: depth 1 alone needs far more than 1024 nodes.
+      {"node limit in a crowded position", "rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w KQkq - 0 1", 1, 5, false},
+      // 48 legal moves; depth 1 needs 1035 nodes.
+      {"node limit just short of depth 1", "1q2r1k1/3B1n2/p5Pp/P7/2p5/7r/6K1/4Q3 b - - 1 60", 1000, 0, false},
+      {"stopped at the first poll", "rnbqkbnr/qqqqqqqq/8/8/8/8/QQQQQQQQ/RNBQKBNR w KQkq - 0 1", 0, 0, true},
+      {"negative depth", START_FEN, 0, -1, false},
+      {"negative depth, one legal move", "7k/8/8/8/8/8/6q1/7K w - - 0 1", 0, -3, false},
+  };
+  for (const Case& c : cases) {
+    Board& board = test_board(c.fen);
+    SearchLimits limits{};
+    limits.nodes = c.nodes;
+    limits.depth = c.depth;
+    bool (*const stop_at_once)() = [] { return true; };
+    search_stop_requested = c.stop_at_first_poll ? stop_at_once : nullptr;
+    std::vector<std::string> lines;
+    const Move best = run(board, limits, &lines);
+    search_stop_requested = nullptr;
+    EXPECT_TRUE(lines.empty()) << c.name;
+    ASSERT_FALSE(best.is_none()) << c.name;
+    EXPECT_TRUE(is_legal_move(board, best)) << c.name << " " << move_to_uci(best);
+  }
+}
+
+TEST_F(Search, WithoutASearchedMoveTheRootOrderingAnswers) {
+  // A negative depth searches nothing: the answer is the first move of the
+  // root's ordering, which puts a legal table move first and passes over an
+  // illegal one (a key collision).
+  Board& board = test_board("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+  const Move table_moves[] = {Move(), parse_move(board, "a2a3"), Move(E2, E4)};
+  for (const Move table_move : table_moves) {
+    transposition_table.clear();
+    if (!table_move.is_none()) transposition_table.record(board.position_key(), SCORE_AT_LEAST, 3, 0, 0, table_move);
+    move_history.clear();
+    const Move killers[2] = {Move(), Move()};
+    MoveSelector ordering(board, SELECT_ALL_MOVES, killers, table_move, PV_NODE, &move_history);
+    int see_value;
+    const Move first = ordering.next(see_value);
+    const Move best = run(board, depth_limit(-1));
+    EXPECT_EQ(node_count, 0u);
+    EXPECT_EQ(best, first) << move_to_uci(table_move);
+    if (!table_move.is_none()) {
+      EXPECT_EQ(best == table_move, is_legal_move(board, table_move));
+    }
+  }
+
+  // Without a legal move there is nothing to answer.
+  for (const char* fen : {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1"}) {
+    Board& mated = test_board(fen);
+    EXPECT_TRUE(run(mated, depth_limit(-1)).is_none()) << fen;
+    SearchLimits limits = depth_limit(4);
+    limits.nodes = 1;
+    EXPECT_TRUE(run(mated, limits).is_none()) << fen;
+  }
 }
 
 TEST_F(Search, SingleLegalMoveIsReturnedWithoutOutput) {
@@ -129,7 +187,8 @@ TEST_F(Search, DepthLimits) {
   EXPECT_EQ(field(lines[0], "depth"), 1);
   EXPECT_EQ(lines[0].substr(lines[0].find(" pv ") + 4, 4), move_to_uci(best));
 
-  EXPECT_TRUE(run(board, depth_limit(-1), &lines).is_none());
+  // A negative depth runs no iteration (the front end reads it as depth 1).
+  EXPECT_FALSE(run(board, depth_limit(-1), &lines).is_none());
   EXPECT_TRUE(lines.empty());
   EXPECT_EQ(node_count, 0u);
 
@@ -161,13 +220,29 @@ TEST_F(Search, AspirationFailurePrintsBoundAndSearchesTheDepthAgain) {
 
 TEST_F(Search, TimeAllowances) {
   struct Case {
-    int time_left, increment, move_time, moves_to_go, allowance, allowance_max;
+    int time_left, increment, move_time, moves_to_go;
+    bool time_exhausted;
+    int allowance, allowance_max;
   };
   const Case cases[] = {
-      {60000, 0, 0, 0, 2000, 3750}, {1000, 0, 0, 0, 33, 62},     {101, 0, 0, 0, 1, 1},
-      {50, 0, 0, 0, 1, 1},          {0, 500, 0, 0, 1, 1},        {0, 0, 500, 0, 500, 500},
-      {60000, 0, 500, 0, 500, 500}, {0, 0, 0, 0, 0, 0},          {60000, 1000, 0, 10, 7000, 11000},
-      {60000, 0, 0, -5, 2000, 3750}, {-100, 0, 0, 0, 0, 0},      {2147483647, 2147483647, 0, 0, 2147483547, 2147483547},
+      {60000, 0, 0, 0, false, 2000, 3750},
+      {1000, 0, 0, 0, false, 33, 62},
+      {101, 0, 0, 0, false, 1, 1},
+      {50, 0, 0, 0, false, 1, 1},
+      {0, 500, 0, 0, false, 1, 1},
+      {0, 0, 500, 0, false, 500, 500},
+      {60000, 0, 500, 0, false, 500, 500},
+      {0, 0, 0, 0, false, 0, 0},
+      {60000, 1000, 0, 10, false, 7000, 11000},
+      {60000, 0, 0, -5, false, 2000, 3750},
+      {-100, 0, 0, 0, false, 0, 0},
+      {2147483647, 2147483647, 0, 0, false, 2147483547, 2147483547},
+      // A clock or move time given at 0 or below: the shortest limit, whatever else is given.
+      {0, 0, 0, 0, true, 1, 1},
+      {-100, 0, 0, 0, true, 1, 1},
+      {0, 5000, 0, 0, true, 1, 1},
+      {60000, 1000, 0, 0, true, 1, 1},
+      {0, 0, 500, 0, true, 1, 1},
   };
   for (const Case& c : cases) {
     SearchLimits limits{};
@@ -175,9 +250,12 @@ TEST_F(Search, TimeAllowances) {
     limits.increment = c.increment;
     limits.move_time = c.move_time;
     limits.moves_to_go = c.moves_to_go;
+    limits.time_exhausted = c.time_exhausted;
     set_time_allowances(limits);
-    EXPECT_EQ(time_allowance, c.allowance) << c.time_left << " " << c.increment << " " << c.move_time;
-    EXPECT_EQ(time_allowance_max, c.allowance_max) << c.time_left << " " << c.increment << " " << c.move_time;
+    const std::string context = std::to_string(c.time_left) + " " + std::to_string(c.increment) + " " +
+                                std::to_string(c.move_time) + (c.time_exhausted ? " exhausted" : "");
+    EXPECT_EQ(time_allowance, c.allowance) << context;
+    EXPECT_EQ(time_allowance_max, c.allowance_max) << context;
   }
   for (const auto& [ms, half] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {2000, 1000}})
     EXPECT_EQ(halved_time_allowance(ms), half) << ms;

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "board/movegen.h"
+#include "board/movetext.h"
+#include "search/search.h"
 #include "tests/program_runner.h"
+#include "tests/test_util.h"
+#include "uci/uci.h"
 
 namespace {
 
@@ -203,4 +209,158 @@ TEST(Uci, LinesEndTheWayThePlatformWritesText) {
 #else
   EXPECT_EQ(run.raw_output, "readyok\nreadyok\n");
 #endif
+}
+
+// Whenever the position has a legal move, every "go" answers one: also when
+// a limit ends the search before depth 1 is done, when a clock is empty, and
+// when a limitless search ends by itself (its answer then waits for "stop").
+// An "isready" after the go tells a search that is served to its end
+// (bestmove first) from one that watches its input (readyok first).
+TEST(Uci, EveryGoAnswersALegalMove) {
+  struct Session {
+    const char* name;
+    const char* fen;
+    std::string input;  // after "position fen" with the FEN
+    std::vector<std::string> expected;  // output without "info" lines
+  };
+  const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  const char* const crowded = "1q2r1k1/3B1n2/p5Pp/P7/2p5/7r/6K1/4Q3 b - - 1 60";  // depth 1 needs 1035 nodes
+  const char* const busy = "2kr1r2/p1p1qpb1/bn1ppnpB/3PN3/1pB1P3/1PN3Q1/P1P2PpP/R3K2R b KQ - 1 5";
+  const char* const one_move = "7k/8/8/8/8/8/6q1/7K w - - 0 1";
+  const char* const mated = "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1";
+  const std::string bestmove = std::string("bestmove ") + MOVE;
+  const Session sessions[] = {
+      {"a node limit short of depth 1", crowded, "go nodes 1000\nisready\n", {bestmove, "readyok"}},
+      {"a node limit far short of depth 1", crowded, "go nodes 1\nisready\n", {bestmove, "readyok"}},
+      {"a move time too short for depth 1 on a slow machine", busy, "go movetime 10\nisready\n", {bestmove, "readyok"}},
+      {"clocks too short for depth 1 on a slow machine", busy, "go wtime 200 btime 200\nisready\n",
+       {bestmove, "readyok"}},
+      {"a negative depth searches depth 1", start, "go depth -1\nisready\n", {bestmove, "readyok"}},
+      {"clocks at zero", start, "go wtime 0 btime 0 winc 0 binc 0\nisready\n", {bestmove, "readyok"}},
+      {"clocks below zero", start, "go wtime -100 btime -100\nisready\n", {bestmove, "readyok"}},
+      {"the side to move's clock alone at zero", start, "go wtime 0 btime 60000 winc 0 binc 0\nisready\n",
+       {bestmove, "readyok"}},
+      {"black's clock at zero", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+       "go wtime 60000 btime 0 binc 1000\nisready\n", {bestmove, "readyok"}},
+      {"a move time of zero", start, "go movetime 0\nisready\n", {bestmove, "readyok"}},
+      {"a move time below zero", start, "go movetime -5\nisready\n", {bestmove, "readyok"}},
+      {"a zero clock with a depth", start, "go depth 30 wtime 0\nisready\n", {bestmove, "readyok"}},
+      {"the other side's empty clock is not ours", start, "go btime 0 wtime 200\nisready\n", {bestmove, "readyok"}},
+      {"a clock word without a number reads no limit", start, "go wtime x\nisready\nstop\n", {"readyok", bestmove}},
+      {"a negative node count is no number", start, "go nodes -1\nisready\nstop\nisready\n",
+       {"readyok", bestmove, "readyok"}},
+      {"a node count below the 32-bit range", start, "go nodes -2147483649\nisready\nstop\nisready\n",
+       {"readyok", bestmove, "readyok"}},
+      {"a depth beyond the deepest is no depth limit", start, "go depth 200\nisready\nstop\nisready\n",
+       {"readyok", bestmove, "readyok"}},
+      {"a huge depth is no depth limit", start, "go depth 2147483647\nisready\nquit\n", {"readyok", bestmove}},
+      {"a limited search with one legal move answers at once", one_move, "go depth 5\nisready\n",
+       {"bestmove h1g2", "readyok"}},
+      {"an infinite search holds its only move until stop", one_move, "go infinite\nisready\nstop\nisready\n",
+       {"readyok", "bestmove h1g2", "readyok"}},
+      {"a go without limits holds its only move too", one_move, "go\nisready\nisready\nstop\n",
+       {"readyok", "readyok", "bestmove h1g2"}},
+      {"an infinite search holds 0000 until stop", mated, "go infinite\nisready\nstop\nisready\n",
+       {"readyok", "bestmove 0000", "readyok"}},
+      {"quit ends a held answer", one_move, "go infinite\nquit\nisready\n", {"bestmove h1g2"}},
+      {"the end of input ends a held answer", one_move, "go infinite\nisready\n", {"readyok", "bestmove h1g2"}},
+      {"other lines wait for a held answer", one_move, "go infinite\nuci\nstop\n",
+       {"bestmove h1g2", "id name Vantral 4\\.0\\.0", "id author Hestrel",
+        "option name Hash type spin default 32 min 1 max 8192", "option name Clear Hash type button", "uciok"}},
+  };
+  for (const Session& s : sessions) {
+    const ProgramRun run = run_program("", std::string("position fen ") + s.fen + "\n" + s.input);
+    EXPECT_EQ(run.exit_status, 0) << s.name;
+    const std::vector<std::string> lines = without_info(run.lines);
+    expect_lines(lines, s.expected, s.name);
+    Board& board = test_board(s.fen);
+    Move list[MAX_MOVES];
+    const bool has_moves = generate_legal_moves(board, list) != list;
+    for (const std::string& line : lines) {
+      if (line.compare(0, 9, "bestmove ") != 0) continue;
+      const std::string text = line.substr(9);
+      if (!has_moves) {
+        EXPECT_EQ(text, "0000") << s.name;
+        continue;
+      }
+      const Move m = parse_move(board, text);
+      EXPECT_TRUE(!m.is_none() && is_legal_move(board, m) && move_to_uci(m) == text) << s.name << ": " << line;
+    }
+  }
+}
+
+TEST(Uci, GoLimitsFromWords) {
+  struct Case {
+    const char* words;
+    Color side;
+    SearchLimits expected;
+  };
+  const Case cases[] = {
+      {"wtime 60000 btime 50000 winc 1000 binc 900 movestogo 20", WHITE, {60000, 1000, 0, 0, 20, 0, false}},
+      {"wtime 60000 btime 50000 winc 1000 binc 900", BLACK, {50000, 900, 0, 0, 0, 0, false}},
+      {"movetime 500 depth 12 nodes 100000", WHITE, {0, 0, 500, 12, 0, 100000, false}},
+      {"nodes 18446744073709551615", WHITE, {0, 0, 0, 0, 0, 18446744073709551615ULL, false}},
+      // Clocks and move times at zero or below: the shortest time limit.
+      {"wtime 0 btime 0 winc 0 binc 0", WHITE, {0, 0, 0, 0, 0, 0, true}},
+      {"wtime -100 btime -100", BLACK, {-100, 0, 0, 0, 0, 0, true}},
+      {"movetime 0", WHITE, {0, 0, 0, 0, 0, 0, true}},
+      {"movetime -1 wtime 5000", WHITE, {5000, 0, -1, 0, 0, 0, true}},
+      {"btime 0 wtime 100", WHITE, {100, 0, 0, 0, 0, 0, false}},  // not the side to move's clock
+      {"winc 0 wtime 100", WHITE, {100, 0, 0, 0, 0, 0, false}},   // an increment of 0 is no empty clock
+      {"wtime x", WHITE, {0, 0, 0, 0, 0, 0, false}},              // no number, no clock
+      // A negative node count is no number: the field stays 0 and the reading ends.
+      {"nodes -1 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      {"depth 5 nodes -2147483649 movetime 10", WHITE, {0, 0, 0, 5, 0, 0, false}},
+      {"nodes 18446744073709551616 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      // Depths: below 0 one depth, beyond the deepest no limit.
+      {"depth -1", WHITE, {0, 0, 0, 1, 0, 0, false}},
+      {"depth -2147483648", WHITE, {0, 0, 0, 1, 0, 0, false}},
+      {"depth 127", WHITE, {0, 0, 0, 127, 0, 0, false}},
+      {"depth 128", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      {"depth 2147483647 nodes 50", WHITE, {0, 0, 0, 0, 0, 50, false}},
+      {"depth 2147483648 nodes 50", WHITE, {0, 0, 0, 0, 0, 0, false}},
+  };
+  for (const Case& c : cases) {
+    std::istringstream words(c.words);
+    const SearchLimits got = read_go_limits(words, c.side);
+    const SearchLimits& e = c.expected;
+    EXPECT_EQ(got.time_left, e.time_left) << c.words;
+    EXPECT_EQ(got.increment, e.increment) << c.words;
+    EXPECT_EQ(got.move_time, e.move_time) << c.words;
+    EXPECT_EQ(got.depth, e.depth) << c.words;
+    EXPECT_EQ(got.moves_to_go, e.moves_to_go) << c.words;
+    EXPECT_EQ(got.nodes, e.nodes) << c.words;
+    EXPECT_EQ(got.time_exhausted, e.time_exhausted) << c.words;
+  }
+}
+
+TEST(Uci, HashSizesAreBroughtIntoRange) {
+  struct Case {
+    const char* words;
+    bool read;
+    uint64_t megabytes;
+  };
+  const Case cases[] = {
+      {"64", true, 64},
+      {"1", true, 1},
+      {"8192", true, 8192},
+      {"8193", true, 8192},
+      {"0", true, 1},
+      {"-5", true, 1},
+      {"18446744073709551615", true, 8192},
+      {"99999999999999999999", true, 8192},  // too large to read
+      {"-99999999999999999999", true, 1},
+      {"+16", true, 16},
+      {"lots", false, 0},
+      {"-", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    std::istringstream words(c.words);
+    uint64_t megabytes = 0;
+    EXPECT_EQ(read_hash_megabytes(words, megabytes), c.read) << c.words;
+    if (c.read) {
+      EXPECT_EQ(megabytes, c.megabytes) << c.words;
+    }
+  }
 }

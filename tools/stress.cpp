@@ -7,12 +7,15 @@
 //       node or depth limit, or a "stop" after them), option values, raw
 //       bytes and move lists past the board's state stack. Every session
 //       must exit normally, write nothing on standard error, answer every
-//       "go", "eval", "uci" and "isready", and end with "readyok".
+//       "go", "eval", "uci" and "isready", and end with "readyok"; every
+//       "bestmove" must be a legal move of the position its "go" searched
+//       ("0000" only when there is none), followed here line by line.
 //   vantral_stress large-hash PROGRAM
 //       One session with the largest table sizes, run alone.
 //   vantral_stress soak PROGRAM [SEARCHES [SEED]]
-//       One long session of SEARCHES searches (default 3000); the process's
-//       resident memory, sampled as it goes, must stay flat once warm.
+//       One long session of SEARCHES searches (default 3000), each answered
+//       with a legal move; the process's resident memory, sampled as it
+//       goes, must stay flat once warm.
 //   vantral_stress perft
 //       The perft self-test over its four positions at reduced depths.
 //
@@ -34,6 +37,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -186,9 +190,92 @@ std::string last_line(const std::string& text) {
   return start == std::string::npos ? t : t.substr(start + 1);
 }
 
-// ---- random sessions -----------------------------------------------------------
+// ---- the position of every "go" ------------------------------------------------
 
 const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// The program's position, followed through the lines it reads the way its
+// command loop sets it: a FEN that cannot be played keeps the position before
+// it, and a move list ends at its first word that is no legal move. Each
+// "go" notes the legal moves of the position it searches.
+class PositionModel {
+ public:
+  PositionModel() : boards_{std::make_unique<Board>(), std::make_unique<Board>()} { boards_[0]->set_fen(START_FEN); }
+
+  // Follows the lines of text (up to a "quit"), noting each "go"'s legal moves in answers.
+  void follow(const std::string& text, std::vector<std::vector<std::string>>& answers) {
+    std::istringstream lines(text);
+    for (std::string line; !quit_ && std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string command;
+      words >> command;
+      if (command == "position") position(words);
+      if (command == "go") answers.push_back(legal_move_texts(*boards_[current_]));
+      if (command == "quit") quit_ = true;
+    }
+  }
+
+ private:
+  static std::vector<std::string> legal_move_texts(const Board& board) {
+    Move list[MAX_MOVES];
+    const Move* const end = generate_legal_moves(board, list);
+    std::vector<std::string> texts;
+    for (const Move* m = list; m != end; ++m) texts.push_back(move_to_uci(*m));
+    return texts;
+  }
+
+  void position(std::istringstream& words) {
+    std::string word, fen;
+    words >> word;
+    if (word == "startpos") {
+      fen = START_FEN;
+      words >> word;
+    } else if (word == "fen") {
+      while (words >> word && word != "moves") fen += word + ' ';
+    } else {
+      return;
+    }
+    Board& next = *boards_[1 - current_];
+    if (!next.set_fen(fen)) return;
+    while (words >> word) {
+      const Move m = parse_move(next, word);
+      if (m.is_none() || !is_legal_move(next, m)) break;
+      if (next.free_states() < 1) {
+        // Only the position matters here, not its history or its clocks.
+        const std::string now = next.to_fen();
+        next.set_fen(now.substr(0, now.rfind(' ', now.rfind(' ') - 1)) + " 0 1");
+      }
+      next.play_move(m);
+    }
+    current_ = 1 - current_;
+  }
+
+  std::unique_ptr<Board> boards_[2];
+  int current_ = 0;
+  bool quit_ = false;
+};
+
+// Checks the "bestmove" lines of output against the answers noted for them,
+// from answers[next] on; next moves past the ones checked. Empty when all
+// are legal, else what was wrong.
+std::string check_bestmoves(const std::string& output, const std::vector<std::vector<std::string>>& answers,
+                            size_t& next) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, 9, "bestmove ") != 0) continue;
+    std::string move = line.substr(9);
+    while (!move.empty() && (move.back() == '\r' || move.back() == ' ')) move.pop_back();
+    if (next >= answers.size()) return "a bestmove without its go";
+    const std::vector<std::string>& legal = answers[next++];
+    const bool ok = legal.empty() ? move == "0000" : std::find(legal.begin(), legal.end(), move) != legal.end();
+    if (!ok)
+      return "\"" + line + "\" for go " + std::to_string(next) + ", " +
+             (legal.empty() ? std::string("which has no legal move") : std::to_string(legal.size()) + " legal moves");
+  }
+  return "";
+}
+
+// ---- random sessions -----------------------------------------------------------
 
 const char* const EXTRA_FENS[] = {
     START_FEN,
@@ -334,7 +421,8 @@ struct SessionBuilder {
   void go() {
     ++gos;
     if (chance(5)) {  // unlimited, ended by "stop"; lines before it wait their turn
-      line(chance(50) ? "go infinite" : "go");
+      static const char* const unlimited[] = {"go infinite", "go", "go depth 200", "go nodes -1", "go wtime x"};
+      line(pick(unlimited));
       if (chance(50)) {
         line("isready");
         ++readies;
@@ -344,6 +432,12 @@ struct SessionBuilder {
     }
     if (chance(5)) {
       line("go movetime " + std::to_string(1 + below(30)));
+      return;
+    }
+    if (chance(5)) {  // an empty clock: the shortest time limit
+      static const char* const empty[] = {"go wtime 0 btime 0 winc 0 binc 0", "go wtime -100 btime -100",
+                                          "go movetime 0", "go movetime -5", "go wtime 0 btime 0 winc 500 binc 500"};
+      line(pick(empty));
       return;
     }
     std::string text = "go";
@@ -361,8 +455,10 @@ struct SessionBuilder {
   }
 
   void setoption() {
-    static const char* const hash_values[] = {"0", "-1", "-99999", "abc", "1.5", "18446744073709551616",
-                                              "99999999999999999999", "", "16 extra", "+8", "0x20"};
+    // Sizes that read as the largest table are left to the large-hash run:
+    // many sessions at once cannot each hold one.
+    static const char* const hash_values[] = {"0",  "-1",       "-99999", "abc", "1.5", "-99999999999999999999",
+                                              "", "16 extra", "+8",     "0x20"};
     switch (below(8)) {
       case 0: line("setoption name Hash value " + std::to_string(1 + below(64))); break;
       case 1: line(std::string("setoption name Hash value ") + pick(hash_values)); break;
@@ -371,7 +467,13 @@ struct SessionBuilder {
       case 4: line("setoption Hash value 1"); break;
       case 5: line("setoption name"); break;
       case 6: line("setoption name Hash"); break;
-      default: line("setoption name " + std::string(pick(COMMAND_WORDS)) + " value " + pick(NUMBER_WORDS)); break;
+      default: {
+        const std::string name = pick(COMMAND_WORDS);
+        const std::string value = pick(NUMBER_WORDS);
+        const bool large = value.size() > 4 && value[0] != '-';
+        line("setoption name " + name + " value " + (name == "Hash" && large ? "64" : value));
+        break;
+      }
     }
   }
 
@@ -457,6 +559,12 @@ Outcome check_session(const std::string& program, const std::string& input, cons
   if (evals != expect.evals) why << evals << " eval replies for " << expect.evals << "; ";
   if (uciok != expect.ucis) why << uciok << " uciok for " << expect.ucis << "; ";
   if (readyok != expect.readies) why << readyok << " readyok for " << expect.readies << "; ";
+  PositionModel model;
+  std::vector<std::vector<std::string>> answers;
+  model.follow(input, answers);
+  size_t checked = 0;
+  const std::string illegal = check_bestmoves(out, answers, checked);
+  if (!illegal.empty()) why << "illegal answer: " << illegal << "; ";
   result.why = why.str();
   result.ok = result.why.empty();
   return result;
@@ -497,18 +605,19 @@ int run_sessions(const std::string& program, int count, int jobs, uint64_t seed)
 }
 
 int run_large_hash(const std::string& program) {
-  // Sizes clamped to the largest table, then back to a small one.
+  // Sizes clamped to the largest table (the last one too large to read), then back to a small one.
   const char* const input =
       "setoption name Hash value 8192\nisready\nposition startpos moves e2e4\ngo nodes 3000\n"
       "setoption name Hash value 18446744073709551615\nisready\ngo depth 2\n"
+      "setoption name Hash value 99999999999999999999\nisready\ngo nodes 2000\n"
       "setoption name Hash value 1\nisready\n";
   SessionBuilder expect(0);
-  expect.gos = 2;
-  expect.readies = 3;
+  expect.gos = 3;
+  expect.readies = 4;
   const auto start = Clock::now();
   const Outcome outcome = check_session(program, input, expect, 600);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  std::cout << "large hash: 8192 MB twice, then 1 MB, in " << seconds << " s: " << (outcome.ok ? "passed" : "failed")
+  std::cout << "large hash: 8192 MB three times, then 1 MB, in " << seconds << " s: " << (outcome.ok ? "passed" : "failed")
             << std::endl;
   if (!outcome.ok) std::cerr << outcome.why << std::endl;
   return outcome.ok ? 0 : 1;
@@ -538,6 +647,10 @@ int run_soak(const std::string& program, int searches, uint64_t seed) {
   const int every = std::max(1, searches / 100);
   bool ok = true;
   size_t bestmoves = 0;
+  PositionModel model;
+  std::vector<std::vector<std::string>> answers;
+  size_t answered = 0;
+  std::string illegal;
   child.send("setoption name Hash value 16\n");
   for (int i = 1; i <= searches && ok; ++i) {
     const std::string fen = words.random_fen();
@@ -551,6 +664,7 @@ int run_soak(const std::string& program, int searches, uint64_t seed) {
     batch += words.chance(50) ? "go nodes " + std::to_string(1000 + words.below(20000)) + "\n"
                               : "go depth " + std::to_string(1 + words.below(6)) + "\n";
     child.send(batch);
+    model.follow(batch, answers);
     if (i % every == 0 || i == searches) {
       child.send("isready\n");
       if (!child.pump_until("readyok\n", seen, deadline)) {
@@ -561,6 +675,7 @@ int run_soak(const std::string& program, int searches, uint64_t seed) {
       // Count the replies so far and let their text go: a long soak writes a lot.
       const size_t done = child.output().rfind("readyok\n") + 8;
       bestmoves += count_lines_starting(child.output().substr(0, done), "bestmove ");
+      if (illegal.empty()) illegal = check_bestmoves(child.output().substr(0, done), answers, answered);
       child.drop_output(done);
       seen = 0;
     }
@@ -569,7 +684,8 @@ int run_soak(const std::string& program, int searches, uint64_t seed) {
   child.close_input();
   ok = ok && child.pump_until("", 0, deadline) && child.wait_exit(deadline) == 0 && child.errors().empty();
   bestmoves += count_lines_starting(child.output(), "bestmove ");
-  if (bestmoves != static_cast<size_t>(searches)) ok = false;
+  if (illegal.empty()) illegal = check_bestmoves(child.output(), answers, answered);
+  if (bestmoves != static_cast<size_t>(searches) || !illegal.empty()) ok = false;
 
   // Flat: past the first quarter, which warms the caches and stacks, the
   // resident size may not grow by more than a megabyte.
@@ -584,6 +700,7 @@ int run_soak(const std::string& program, int searches, uint64_t seed) {
             << " kB after (" << samples.size() << " samples, growth " << growth << " kB): "
             << (ok && flat ? "passed" : "failed") << std::endl;
   if (!child.errors().empty()) std::cerr << child.errors().substr(0, 4000) << std::endl;
+  if (!illegal.empty()) std::cerr << "illegal answer: " << illegal << std::endl;
   return ok && flat ? 0 : 1;
 }
 

@@ -1,12 +1,16 @@
 #include "uci/uci.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "board/board.h"
+#include "board/game.h"
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "eval/evaluate.h"
@@ -22,8 +26,8 @@ const char* const START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 constexpr uint64_t MIN_HASH_MB = 1;
 constexpr uint64_t MAX_HASH_MB = 8192;
 
-// Moves of a "position" command stop where the search would no longer find
-// room on the board's state stack above them.
+// The room that the moves of a "position" command leave on the board's state
+// stack for the search above them.
 constexpr int SEARCH_STATE_RESERVE = SEARCH_FRAME_COUNT + 1;
 
 // The current position lives in one of two boards: a "position" command
@@ -51,28 +55,47 @@ std::string first_word(const std::string& line) {
   return word;
 }
 
-// Watches the input while a search without any limit runs: "stop" ends the
-// search, "quit" (or the end of input) the search and the program. Other
-// lines wait for their turn; "isready" is answered at once, as a GUI expects.
+// A line that arrives while a search without any limit runs, or while its
+// answer is held: true when it ends the search. "stop" ends the search,
+// "quit" (or the end of input) the search and the program. Other lines wait
+// for their turn; "isready" is answered at once, as a GUI expects.
+bool ends_unlimited_search(bool line_read, const std::string& line) {
+  if (!line_read) {
+    quit_requested = true;
+    return true;
+  }
+  const std::string command = first_word(line);
+  if (command == "stop") return true;
+  if (command == "quit") {
+    quit_requested = true;
+    return true;
+  }
+  if (command == "isready")
+    std::cout << "readyok" << std::endl;
+  else
+    queued_lines.push_back(line);
+  return false;
+}
+
+bool stopped_by_input = false;
+
 bool stop_requested_by_input() {
   while (input_line_ready()) {
     std::string line;
-    if (!read_input_line(line)) {
-      quit_requested = true;
-      return true;
-    }
-    const std::string command = first_word(line);
-    if (command == "stop") return true;
-    if (command == "quit") {
-      quit_requested = true;
-      return true;
-    }
-    if (command == "isready")
-      std::cout << "readyok" << std::endl;
-    else
-      queued_lines.push_back(line);
+    const bool line_read = read_input_line(line);
+    if (ends_unlimited_search(line_read, line)) return stopped_by_input = true;
   }
   return false;
+}
+
+// An unlimited search can end by itself (a single legal move, none, or the
+// deepest depth done), but its answer still waits for "stop" or "quit".
+void wait_for_stop() {
+  std::string line;
+  for (;;) {
+    const bool line_read = read_input_line(line);
+    if (ends_unlimited_search(line_read, line)) return;
+  }
 }
 
 void handle_position(std::istringstream& words) {
@@ -91,35 +114,34 @@ void handle_position(std::istringstream& words) {
   if (!next.set_fen(fen)) return;
   while (words >> word) {
     const Move m = parse_move(next, word);
-    if (m.is_none() || !is_legal_move(next, m) || next.free_states() <= SEARCH_STATE_RESERVE) break;
-    next.play_move(m);
+    if (m.is_none() || !is_legal_move(next, m) || !play_game_move(next, m, SEARCH_STATE_RESERVE)) break;
   }
   current = &next;
 }
 
-// Stream-style number reading; false when the word is missing or is not a number.
+// Stream-style number reading; false when the word is missing or is not a
+// number. A negative word is no number for an unsigned field, which stream
+// reading would wrap around to a huge value.
 template <typename T>
 bool read_number(std::istringstream& words, T& field) {
   std::string word;
-  if (!(words >> word)) {
-    field = 0;
-    return false;
+  if (words >> word && !(std::is_unsigned<T>::value && word[0] == '-')) {
+    std::istringstream number(word);
+    if (number >> field) return true;
   }
-  std::istringstream number(word);
-  if (!(number >> field)) {
-    field = 0;
-    return false;
-  }
-  return true;
+  field = 0;
+  return false;
 }
 
 void handle_go(std::istringstream& words) {
   const SearchLimits limits = read_go_limits(words, current->turn);
   const bool unlimited = limits.depth == 0 && limits.nodes == 0 && limits.move_time <= 0 && limits.time_left <= 0 &&
-                         limits.increment <= 0;
+                         limits.increment <= 0 && !limits.time_exhausted;
+  stopped_by_input = false;
   search_stop_requested = unlimited ? stop_requested_by_input : nullptr;
   const Move best = search_best_move(*current, limits);
   search_stop_requested = nullptr;
+  if (unlimited && !stopped_by_input) wait_for_stop();
   std::cout << "bestmove " << move_to_uci(best) << std::endl;
 }
 
@@ -128,14 +150,8 @@ void handle_setoption(std::istringstream& words) {
   if (!(words >> word) || word != "name") return;
   while (words >> word && word != "value") name += word;
   if (name == "Hash") {
-    // Sizes outside the advertised range are brought into it; a negative
-    // size, which unsigned reading would wrap to a huge one, counts as small.
-    const bool negative = (words >> std::ws).peek() == '-';
     uint64_t megabytes = 0;
-    if (!read_number(words, megabytes)) return;
-    if (negative || megabytes < MIN_HASH_MB) megabytes = MIN_HASH_MB;
-    if (megabytes > MAX_HASH_MB) megabytes = MAX_HASH_MB;
-    transposition_table.allocate(megabytes << 20);
+    if (read_hash_megabytes(words, megabytes)) transposition_table.allocate(megabytes << 20);
   } else if (name == "ClearHash") {
     transposition_table.clear();
   }
@@ -154,20 +170,42 @@ SearchLimits read_go_limits(std::istringstream& words, Color side_to_move) {
   std::string word;
   bool reading = true;
   while (reading && words >> word) {
-    if (word == (white ? "wtime" : "btime"))
+    if (word == (white ? "wtime" : "btime")) {
       reading = read_number(words, limits.time_left);
-    else if (word == (white ? "winc" : "binc"))
+      if (reading && limits.time_left <= 0) limits.time_exhausted = true;
+    } else if (word == (white ? "winc" : "binc")) {
       reading = read_number(words, limits.increment);
-    else if (word == "movestogo")
+    } else if (word == "movestogo") {
       reading = read_number(words, limits.moves_to_go);
-    else if (word == "movetime")
+    } else if (word == "movetime") {
       reading = read_number(words, limits.move_time);
-    else if (word == "depth")
+      if (reading && limits.move_time <= 0) limits.time_exhausted = true;
+    } else if (word == "depth") {
       reading = read_number(words, limits.depth);
-    else if (word == "nodes")
+    } else if (word == "nodes") {
       reading = read_number(words, limits.nodes);
+    }
   }
+  // A negative depth asks for the least search there is, one depth. Beyond
+  // the deepest depth there is no depth limit at all; so read, the go counts
+  // as unlimited and its input is watched.
+  if (limits.depth < 0) limits.depth = 1;
+  if (limits.depth > MAX_SEARCH_DEPTH) limits.depth = 0;
   return limits;
+}
+
+bool read_hash_megabytes(std::istringstream& words, uint64_t& megabytes) {
+  std::string word;
+  if (!(words >> word)) return false;
+  std::istringstream number(word);
+  uint64_t value = 0;
+  const bool read = static_cast<bool>(number >> value);
+  const bool too_large = !read && value == std::numeric_limits<uint64_t>::max();  // how streams mark overflow
+  if (!read && !too_large) return false;
+  if (word[0] == '-') value = MIN_HASH_MB;
+  else if (too_large) value = MAX_HASH_MB;
+  megabytes = std::min(MAX_HASH_MB, std::max(MIN_HASH_MB, value));
+  return true;
 }
 
 bool handle_uci_line(const std::string& line) {
