@@ -29,6 +29,12 @@ struct PlyState {
   PhaseScore psq[2];
   int piece_psq[2];
   Bitboard attacks[2][7];  // [QUEEN] stays 0: queens count under BISHOP and ROOK
+
+  // By piece kind, the squares from which a piece of the side to move would
+  // check the enemy king ([NO_PIECE] empty). move_gives_check fills them on
+  // its first question in this position; play_move only marks them unknown.
+  mutable Bitboard check_squares[7];
+  mutable bool check_squares_known;
 };
 
 struct Board {
@@ -59,6 +65,8 @@ struct Board {
   inline void remove_piece(Color c, Piece p, Square sq, bool update_state);
 
   inline Bitboard compute_attacks(Color c);
+  // The seven attack sets of compute_attacks for occupancy occ, into out.
+  inline Bitboard attack_sets(Color c, Bitboard occ, Bitboard out[7]) const;
   inline Bitboard compute_blockers(bool pins, Color us) const;
   inline Bitboard compute_checkers(Color us) const;
 
@@ -137,16 +145,27 @@ inline void Board::remove_piece(Color c, Piece p, Square sq, bool update_state) 
   }
 }
 
-// The attack sets by kind of colour c's pieces, from scratch.
+// The attack sets by kind of colour c's pieces, from scratch. Every slot is
+// worked out before any is stored, so that the stores cannot make the
+// compiler read the piece sets again.
 inline Bitboard Board::compute_attacks(Color c) {
-  const Bitboard occ = state->occupied;
-  Bitboard* out = state->attacks[c];
-  out[PAWN] = pawn_attack_set(c);
-  out[KNIGHT] = knight_attack_set(c);
-  out[BISHOP] = diagonal_attack_set(c, occ);
-  out[ROOK] = line_attack_set(c, occ);
-  out[KING] = king_attacks[king_square[c]];
-  out[ALL_PIECES] = out[PAWN] | out[KNIGHT] | out[BISHOP] | out[ROOK] | out[KING];
+  Bitboard sets[7];
+  const Bitboard all = attack_sets(c, state->occupied, sets);
+  for (int p = PAWN; p <= ALL_PIECES; ++p) state->attacks[c][p] = sets[p];
+  return all;
+}
+
+inline Bitboard Board::attack_sets(Color c, Bitboard occ, Bitboard out[7]) const {
+  const Bitboard pawn = pawn_attack_set(c), knight = knight_attack_set(c);
+  const Bitboard diagonal = diagonal_attack_set(c, occ), line = line_attack_set(c, occ);
+  const Bitboard king = king_attacks[king_square[c]];
+  out[PAWN] = pawn;
+  out[KNIGHT] = knight;
+  out[BISHOP] = diagonal;
+  out[ROOK] = line;
+  out[QUEEN] = 0;
+  out[KING] = king;
+  out[ALL_PIECES] = pawn | knight | diagonal | line | king;
   return out[ALL_PIECES];
 }
 

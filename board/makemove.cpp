@@ -30,62 +30,79 @@ int castling_after(int castling, Color us, Piece mover, Piece victim, Square fro
 
 void Board::play_move(Move m) {
   const Color us = turn, them = us ^ 1;
-  PlyState* next = state + 1;
-  *next = *state;
-  state = next;
-  state->last_move = m;
-  ++state->rule50;
+  const PlyState& prev = *state;
+  PlyState& st = *++state;
+  // Only what a move changes incrementally carries forward; every other field
+  // is worked out afresh below.
+  st.castling = prev.castling;
+  st.key = prev.key ^ zobrist_turn;
+  st.pawn_king_key = prev.pawn_king_key ^ zobrist_turn;
+  st.occupied = prev.occupied;
+  st.rule50 = prev.rule50 + 1;
+  st.psq[WHITE] = prev.psq[WHITE];
+  st.psq[BLACK] = prev.psq[BLACK];
+  st.piece_psq[WHITE] = prev.piece_psq[WHITE];
+  st.piece_psq[BLACK] = prev.piece_psq[BLACK];
+  st.last_move = m;
+  st.check_squares_known = false;
 
   Piece victim = NO_PIECE;
-  if (m.is_none()) {
-    state->ep_square = NO_SQUARE;
-  } else {
+  Square ep_square = NO_SQUARE;
+  if (!m.is_none()) {
     const Square from = m.from(), to = m.to();
     const int kind = m.flag();
     const Piece mover = piece_on[from];
     victim = piece_on[to];
 
     if (victim != NO_PIECE) {
-      state->rule50 = 0;
+      st.rule50 = 0;
       remove_piece(them, victim, to, true);
     }
     remove_piece(us, mover, from, true);
     put_piece(us, kind == PROMOTION ? m.promotion() : mover, to, true);
 
     if (mover == PAWN) {
-      state->rule50 = 0;
-      state->ep_square = (to - from == (us == WHITE ? 16 : -16)) ? from + (us == WHITE ? 8 : -8) : NO_SQUARE;
+      st.rule50 = 0;
+      if (to - from == (us == WHITE ? 16 : -16)) ep_square = from + (us == WHITE ? 8 : -8);
       if (kind == EN_PASSANT) remove_piece(them, PAWN, to + (us == WHITE ? -8 : 8), true);
-    } else {
-      state->ep_square = NO_SQUARE;
-      if (mover == KING) {
-        king_square[us] = to;
-        if (kind == CASTLING) {
-          const Square base = us == WHITE ? 0 : 56;
-          if (to == from + 2) {
-            remove_piece(us, ROOK, base + 7, true);
-            put_piece(us, ROOK, base + 5, true);
-          } else if (to == from - 2) {
-            remove_piece(us, ROOK, base, true);
-            put_piece(us, ROOK, base + 3, true);
-          }
+    } else if (mover == KING) {
+      king_square[us] = to;
+      if (kind == CASTLING) {
+        const Square base = HOME_RANK_BASE[us];
+        if (to == from + 2) {
+          remove_piece(us, ROOK, base + 7, true);
+          put_piece(us, ROOK, base + 5, true);
+        } else if (to == from - 2) {
+          remove_piece(us, ROOK, base, true);
+          put_piece(us, ROOK, base + 3, true);
         }
       }
     }
-    state->castling = castling_after(state->castling, us, mover, victim, from, to);
+    st.castling = castling_after(st.castling, us, mover, victim, from, to);
   }
+  st.ep_square = ep_square;
+  st.captured = victim;
 
   turn = them;
   if (us == BLACK) ++move_number;
-  state->key ^= zobrist_turn;
-  state->pawn_king_key ^= zobrist_turn;
-  state->captured = victim;
 
-  state->pinned = compute_blockers(true, them);
-  state->discovered_checkers = compute_blockers(false, them);
-  state->attacked = compute_attacks(us);
-  compute_attacks(them);
-  state->checkers = (state->attacked & square_bb(king_square[them])) ? compute_checkers(them) : 0;
+  // Everything below is read from the pieces before anything is stored.
+  const Bitboard occ = st.occupied;
+  const Bitboard pinned = compute_blockers(true, them);
+  const Bitboard discovered = compute_blockers(false, them);
+  Bitboard our_sets[7], their_sets[7];
+  const Bitboard attacked = attack_sets(us, occ, our_sets);
+  attack_sets(them, occ, their_sets);
+  const Bitboard checkers = (attacked & square_bb(king_square[them])) ? compute_checkers(them) : 0;
+
+  st.pinned = pinned;
+  st.discovered_checkers = discovered;
+  st.attacked = attacked;
+  st.checkers = checkers;
+  for (int p = PAWN; p <= ALL_PIECES; ++p) {
+    st.attacks[us][p] = our_sets[p];
+    st.attacks[them][p] = their_sets[p];
+  }
 }
 
 void Board::undo_move() {
