@@ -145,16 +145,11 @@ inline void Board::remove_piece(Color c, Piece p, Square sq, bool update_state) 
   }
 }
 
-// The attack sets by kind of colour c's pieces, from scratch. Every slot is
-// worked out before any is stored, so that the stores cannot make the
-// compiler read the piece sets again.
-inline Bitboard Board::compute_attacks(Color c) {
-  Bitboard sets[7];
-  const Bitboard all = attack_sets(c, state->occupied, sets);
-  for (int p = PAWN; p <= ALL_PIECES; ++p) state->attacks[c][p] = sets[p];
-  return all;
-}
+// The attack sets by kind of colour c's pieces, from scratch.
+inline Bitboard Board::compute_attacks(Color c) { return attack_sets(c, state->occupied, state->attacks[c]); }
 
+// Every set is worked out before any is stored, so that the stores cannot
+// make the compiler read the pieces again.
 inline Bitboard Board::attack_sets(Color c, Bitboard occ, Bitboard out[7]) const {
   const Bitboard pawn = pawn_attack_set(c), knight = knight_attack_set(c);
   const Bitboard diagonal = diagonal_attack_set(c, occ), line = line_attack_set(c, occ);

@@ -26,12 +26,26 @@ int castling_after(int castling, Color us, Piece mover, Piece victim, Square fro
   return castling;
 }
 
-}  // namespace
+// The fields of a new entry that are worked out from the pieces, with Them
+// the side to move; one copy per side, so that every colour index is fixed.
+template <Color Them>
+void derive_from_scratch(Board& board, PlyState& st) {
+  constexpr Color Us = Them ^ 1;
+  const Bitboard occ = st.occupied;
+  st.pinned = board.compute_blockers(true, Them);
+  st.discovered_checkers = board.compute_blockers(false, Them);
+  const Bitboard attacked = board.attack_sets(Us, occ, st.attacks[Us]);
+  board.attack_sets(Them, occ, st.attacks[Them]);
+  st.attacked = attacked;
+  st.checkers = (attacked & square_bb(board.king_square[Them])) ? board.compute_checkers(Them) : 0;
+}
 
-void Board::play_move(Move m) {
-  const Color us = turn, them = us ^ 1;
-  const PlyState& prev = *state;
-  PlyState& st = *++state;
+// The move for side Us; one copy per side, so that every colour index is fixed.
+template <Color Us>
+void play_move_for(Board& board, Move m) {
+  constexpr Color us = Us, them = Us ^ 1;
+  const PlyState& prev = *board.state;
+  PlyState& st = *++board.state;
   // Only what a move changes incrementally carries forward; every other field
   // is worked out afresh below.
   st.castling = prev.castling;
@@ -51,30 +65,30 @@ void Board::play_move(Move m) {
   if (!m.is_none()) {
     const Square from = m.from(), to = m.to();
     const int kind = m.flag();
-    const Piece mover = piece_on[from];
-    victim = piece_on[to];
+    const Piece mover = board.piece_on[from];
+    victim = board.piece_on[to];
 
     if (victim != NO_PIECE) {
       st.rule50 = 0;
-      remove_piece(them, victim, to, true);
+      board.remove_piece(them, victim, to, true);
     }
-    remove_piece(us, mover, from, true);
-    put_piece(us, kind == PROMOTION ? m.promotion() : mover, to, true);
+    board.remove_piece(us, mover, from, true);
+    board.put_piece(us, kind == PROMOTION ? m.promotion() : mover, to, true);
 
     if (mover == PAWN) {
       st.rule50 = 0;
       if (to - from == (us == WHITE ? 16 : -16)) ep_square = from + (us == WHITE ? 8 : -8);
-      if (kind == EN_PASSANT) remove_piece(them, PAWN, to + (us == WHITE ? -8 : 8), true);
+      if (kind == EN_PASSANT) board.remove_piece(them, PAWN, to + (us == WHITE ? -8 : 8), true);
     } else if (mover == KING) {
-      king_square[us] = to;
+      board.king_square[us] = to;
       if (kind == CASTLING) {
         const Square base = HOME_RANK_BASE[us];
         if (to == from + 2) {
-          remove_piece(us, ROOK, base + 7, true);
-          put_piece(us, ROOK, base + 5, true);
+          board.remove_piece(us, ROOK, base + 7, true);
+          board.put_piece(us, ROOK, base + 5, true);
         } else if (to == from - 2) {
-          remove_piece(us, ROOK, base, true);
-          put_piece(us, ROOK, base + 3, true);
+          board.remove_piece(us, ROOK, base, true);
+          board.put_piece(us, ROOK, base + 3, true);
         }
       }
     }
@@ -83,26 +97,19 @@ void Board::play_move(Move m) {
   st.ep_square = ep_square;
   st.captured = victim;
 
-  turn = them;
-  if (us == BLACK) ++move_number;
+  board.turn = them;
+  if (us == BLACK) ++board.move_number;
 
-  // Everything below is read from the pieces before anything is stored.
-  const Bitboard occ = st.occupied;
-  const Bitboard pinned = compute_blockers(true, them);
-  const Bitboard discovered = compute_blockers(false, them);
-  Bitboard our_sets[7], their_sets[7];
-  const Bitboard attacked = attack_sets(us, occ, our_sets);
-  attack_sets(them, occ, their_sets);
-  const Bitboard checkers = (attacked & square_bb(king_square[them])) ? compute_checkers(them) : 0;
+  derive_from_scratch<them>(board, st);
+}
 
-  st.pinned = pinned;
-  st.discovered_checkers = discovered;
-  st.attacked = attacked;
-  st.checkers = checkers;
-  for (int p = PAWN; p <= ALL_PIECES; ++p) {
-    st.attacks[us][p] = our_sets[p];
-    st.attacks[them][p] = their_sets[p];
-  }
+}  // namespace
+
+void Board::play_move(Move m) {
+  if (turn == WHITE)
+    play_move_for<WHITE>(*this, m);
+  else
+    play_move_for<BLACK>(*this, m);
 }
 
 void Board::undo_move() {
