@@ -103,21 +103,15 @@ void play_move_for(Board& board, Move m) {
   derive_from_scratch<them>(board, st);
 }
 
-}  // namespace
-
-void Board::play_move(Move m) {
-  if (turn == WHITE)
-    play_move_for<WHITE>(*this, m);
-  else
-    play_move_for<BLACK>(*this, m);
-}
-
-void Board::undo_move() {
-  if (state == state_stack) return;  // nothing to take back
-
-  const Color them = turn, us = them ^ 1;
-  const Move m = state->last_move;
-  const Piece cap = state->captured;
+// Takes back a move of side Us.
+template <Color Us>
+void undo_move_for(Board& board) {
+  constexpr Color us = Us, them = Us ^ 1;
+  const Move m = board.state->last_move;
+  const Piece cap = board.state->captured;
+  Bitboard(&piece_bb)[2][6] = board.piece_bb;
+  Bitboard(&color_bb)[2] = board.color_bb;
+  Piece(&piece_on)[64] = board.piece_on;
 
   if (!m.is_none()) {
     const Square from = m.from(), to = m.to();
@@ -144,9 +138,9 @@ void Board::undo_move() {
     }
 
     if (p == KING && kind != PROMOTION) {
-      king_square[us] = from;
+      board.king_square[us] = from;
       if (kind == CASTLING) {
-        const Square base = us == WHITE ? 0 : 56;
+        const Square base = HOME_RANK_BASE[us];
         Square rook_from = NO_SQUARE, rook_to = NO_SQUARE;
         if (to == from + 2) rook_from = base + 7, rook_to = base + 5;
         if (to == from - 2) rook_from = base, rook_to = base + 3;
@@ -166,9 +160,26 @@ void Board::undo_move() {
     }
   }
 
-  turn = us;
-  if (us == BLACK) --move_number;
-  --state;
+  board.turn = us;
+  if (us == BLACK) --board.move_number;
+  --board.state;
+}
+
+}  // namespace
+
+void Board::play_move(Move m) {
+  if (turn == WHITE)
+    play_move_for<WHITE>(*this, m);
+  else
+    play_move_for<BLACK>(*this, m);
+}
+
+void Board::undo_move() {
+  if (state == state_stack) return;  // nothing to take back
+  if (turn == BLACK)
+    undo_move_for<WHITE>(*this);
+  else
+    undo_move_for<BLACK>(*this);
 }
 
 bool Board::is_draw() const {
