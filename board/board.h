@@ -76,7 +76,10 @@ struct Board {
   Key position_key() const;
   // The position_key that playing m would give, read without making it: the
   // search uses it to start loading the table entry of a child early.
-  Key key_after(Move m) const;
+  inline Key key_after(Move m) const;
+  // key_after for the null move, special moves and moves that can change
+  // castling rights.
+  Key key_after_special(Move m) const;
   bool verify_keys() const;
   bool verify_psq_sums() const;
 
@@ -184,4 +187,19 @@ inline Bitboard Board::compute_checkers(Color us) const {
   const Bitboard occ = state->occupied;
   return (pawn_attacks[us][ksq] & piece_bb[them][PAWN]) | (knight_attacks[ksq] & piece_bb[them][KNIGHT]) |
          (rook_attacks(ksq, occ) & rooks_and_queens(them)) | (bishop_attacks(ksq, occ) & bishops_and_queens(them));
+}
+
+// Inline for the moves that keep the castling rights: the search asks it
+// before every move it makes.
+inline Key Board::key_after(Move m) const {
+  const Color us = turn;
+  const Square from = m.from(), to = m.to();
+  const Piece mover = piece_on[from], victim = piece_on[to];
+  if (m.is_none() || m.flag() != NORMAL || mover == KING || mover == ROOK || victim == ROOK)
+    return key_after_special(m);
+  Key key = state->key ^ zobrist_turn ^ zobrist_castling[state->castling] ^ zobrist_piece[us][mover][from] ^
+            zobrist_piece[us][mover][to];
+  if (victim != NO_PIECE) key ^= zobrist_piece[us ^ 1][victim][to];
+  if (mover == PAWN && to - from == (us == WHITE ? 16 : -16)) key ^= zobrist_ep[from + (us == WHITE ? 8 : -8)];
+  return key;
 }

@@ -204,7 +204,7 @@ Key Board::position_key() const {
   return k;
 }
 
-Key Board::key_after(Move m) const {
+Key Board::key_after_special(Move m) const {
   const Color us = turn, them = us ^ 1;
   Key key = state->key ^ zobrist_turn;
   int castling = state->castling;
