@@ -29,6 +29,8 @@ Bitboard bishop_mask[64];
 Bitboard rook_mask[64];
 Bitboard* bishop_table[64];
 Bitboard* rook_table[64];
+MagicLookup bishop_lookup[64];
+MagicLookup rook_lookup[64];
 bool bitboard_tables_ready = false;
 
 // Multipliers found offline (tools/find_magics.cpp). Each maps every occupancy
@@ -178,6 +180,10 @@ void init_magic_tables() {
   fill_slider_blocks(slider_attack_store + ROOK_SLOTS, bishop_mask, bishop_table, bishop_magic, bishop_shift,
                      bishop_dirs);
   fill_slider_blocks(slider_attack_store, rook_mask, rook_table, rook_magic, rook_shift, rook_dirs);
+  for (Square s = 0; s < 64; ++s) {
+    bishop_lookup[s] = {bishop_table[s], bishop_mask[s], bishop_magic[s], bishop_shift[s]};
+    rook_lookup[s] = {rook_table[s], rook_mask[s], rook_magic[s], rook_shift[s]};
+  }
 }
 
 void init_bitboard_tables() {

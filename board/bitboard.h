@@ -76,13 +76,23 @@ extern bool bitboard_tables_ready;
 void init_bitboard_tables();
 void init_magic_tables();
 
-inline Bitboard bishop_attacks(Square s, Bitboard occupied) {
-  return bishop_table[s][((occupied & bishop_mask[s]) * bishop_magic[s]) >> bishop_shift[s]];
-}
+// The four values of one square's lookup side by side, copied from the
+// arrays above by init_magic_tables: a lookup then reads one cache line and
+// needs one base address instead of four.
+struct alignas(32) MagicLookup {
+  Bitboard* table;
+  Bitboard mask;
+  uint64_t magic;
+  int shift;
+};
+extern MagicLookup bishop_lookup[64];
+extern MagicLookup rook_lookup[64];
 
-inline Bitboard rook_attacks(Square s, Bitboard occupied) {
-  return rook_table[s][((occupied & rook_mask[s]) * rook_magic[s]) >> rook_shift[s]];
+inline Bitboard magic_attacks(const MagicLookup& m, Bitboard occupied) {
+  return m.table[((occupied & m.mask) * m.magic) >> m.shift];
 }
+inline Bitboard bishop_attacks(Square s, Bitboard occupied) { return magic_attacks(bishop_lookup[s], occupied); }
+inline Bitboard rook_attacks(Square s, Bitboard occupied) { return magic_attacks(rook_lookup[s], occupied); }
 
 inline Bitboard piece_attacks(Piece p, Square s, Bitboard occupied) {
   switch (p) {

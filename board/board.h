@@ -29,6 +29,12 @@ struct PlyState {
   PhaseScore psq[2];
   int piece_psq[2];
   Bitboard attacks[2][7];  // [QUEEN] stays 0: queens count under BISHOP and ROOK
+
+  // By piece kind, the squares from which a piece of the side to move would
+  // check the enemy king ([NO_PIECE] empty). move_gives_check fills them on
+  // its first question in this position; play_move only marks them unknown.
+  mutable Bitboard check_squares[7];
+  mutable bool check_squares_known;
 };
 
 struct Board {
@@ -59,6 +65,8 @@ struct Board {
   inline void remove_piece(Color c, Piece p, Square sq, bool update_state);
 
   inline Bitboard compute_attacks(Color c);
+  // The seven attack sets of compute_attacks for occupancy occ, into out.
+  inline Bitboard attack_sets(Color c, Bitboard occ, Bitboard out[7]) const;
   inline Bitboard compute_blockers(bool pins, Color us) const;
   inline Bitboard compute_checkers(Color us) const;
 
@@ -68,7 +76,10 @@ struct Board {
   Key position_key() const;
   // The position_key that playing m would give, read without making it: the
   // search uses it to start loading the table entry of a child early.
-  Key key_after(Move m) const;
+  inline Key key_after(Move m) const;
+  // key_after for the null move, special moves and moves that can change
+  // castling rights.
+  Key key_after_special(Move m) const;
   bool verify_keys() const;
   bool verify_psq_sums() const;
 
@@ -138,15 +149,21 @@ inline void Board::remove_piece(Color c, Piece p, Square sq, bool update_state) 
 }
 
 // The attack sets by kind of colour c's pieces, from scratch.
-inline Bitboard Board::compute_attacks(Color c) {
-  const Bitboard occ = state->occupied;
-  Bitboard* out = state->attacks[c];
-  out[PAWN] = pawn_attack_set(c);
-  out[KNIGHT] = knight_attack_set(c);
-  out[BISHOP] = diagonal_attack_set(c, occ);
-  out[ROOK] = line_attack_set(c, occ);
-  out[KING] = king_attacks[king_square[c]];
-  out[ALL_PIECES] = out[PAWN] | out[KNIGHT] | out[BISHOP] | out[ROOK] | out[KING];
+inline Bitboard Board::compute_attacks(Color c) { return attack_sets(c, state->occupied, state->attacks[c]); }
+
+// Every set is worked out before any is stored, so that the stores cannot
+// make the compiler read the pieces again.
+inline Bitboard Board::attack_sets(Color c, Bitboard occ, Bitboard out[7]) const {
+  const Bitboard pawn = pawn_attack_set(c), knight = knight_attack_set(c);
+  const Bitboard diagonal = diagonal_attack_set(c, occ), line = line_attack_set(c, occ);
+  const Bitboard king = king_attacks[king_square[c]];
+  out[PAWN] = pawn;
+  out[KNIGHT] = knight;
+  out[BISHOP] = diagonal;
+  out[ROOK] = line;
+  out[QUEEN] = 0;
+  out[KING] = king;
+  out[ALL_PIECES] = pawn | knight | diagonal | line | king;
   return out[ALL_PIECES];
 }
 
@@ -170,4 +187,19 @@ inline Bitboard Board::compute_checkers(Color us) const {
   const Bitboard occ = state->occupied;
   return (pawn_attacks[us][ksq] & piece_bb[them][PAWN]) | (knight_attacks[ksq] & piece_bb[them][KNIGHT]) |
          (rook_attacks(ksq, occ) & rooks_and_queens(them)) | (bishop_attacks(ksq, occ) & bishops_and_queens(them));
+}
+
+// Inline for the moves that keep the castling rights: the search asks it
+// before every move it makes.
+inline Key Board::key_after(Move m) const {
+  const Color us = turn;
+  const Square from = m.from(), to = m.to();
+  const Piece mover = piece_on[from], victim = piece_on[to];
+  if (m.is_none() || m.flag() != NORMAL || mover == KING || mover == ROOK || victim == ROOK)
+    return key_after_special(m);
+  Key key = state->key ^ zobrist_turn ^ zobrist_castling[state->castling] ^ zobrist_piece[us][mover][from] ^
+            zobrist_piece[us][mover][to];
+  if (victim != NO_PIECE) key ^= zobrist_piece[us ^ 1][victim][to];
+  if (mover == PAWN && to - from == (us == WHITE ? 16 : -16)) key ^= zobrist_ep[from + (us == WHITE ? 8 : -8)];
+  return key;
 }

@@ -26,74 +26,92 @@ int castling_after(int castling, Color us, Piece mover, Piece victim, Square fro
   return castling;
 }
 
-}  // namespace
+// The fields of a new entry that are worked out from the pieces, with Them
+// the side to move; one copy per side, so that every colour index is fixed.
+template <Color Them>
+void derive_from_scratch(Board& board, PlyState& st) {
+  constexpr Color Us = Them ^ 1;
+  const Bitboard occ = st.occupied;
+  st.pinned = board.compute_blockers(true, Them);
+  st.discovered_checkers = board.compute_blockers(false, Them);
+  const Bitboard attacked = board.attack_sets(Us, occ, st.attacks[Us]);
+  board.attack_sets(Them, occ, st.attacks[Them]);
+  st.attacked = attacked;
+  st.checkers = (attacked & square_bb(board.king_square[Them])) ? board.compute_checkers(Them) : 0;
+}
 
-void Board::play_move(Move m) {
-  const Color us = turn, them = us ^ 1;
-  PlyState* next = state + 1;
-  *next = *state;
-  state = next;
-  state->last_move = m;
-  ++state->rule50;
+// The move for side Us; one copy per side, so that every colour index is fixed.
+template <Color Us>
+void play_move_for(Board& board, Move m) {
+  constexpr Color us = Us, them = Us ^ 1;
+  const PlyState& prev = *board.state;
+  PlyState& st = *++board.state;
+  // Only what a move changes incrementally carries forward; every other field
+  // is worked out afresh below.
+  st.castling = prev.castling;
+  st.key = prev.key ^ zobrist_turn;
+  st.pawn_king_key = prev.pawn_king_key ^ zobrist_turn;
+  st.occupied = prev.occupied;
+  st.rule50 = prev.rule50 + 1;
+  st.psq[WHITE] = prev.psq[WHITE];
+  st.psq[BLACK] = prev.psq[BLACK];
+  st.piece_psq[WHITE] = prev.piece_psq[WHITE];
+  st.piece_psq[BLACK] = prev.piece_psq[BLACK];
+  st.last_move = m;
+  st.check_squares_known = false;
 
   Piece victim = NO_PIECE;
-  if (m.is_none()) {
-    state->ep_square = NO_SQUARE;
-  } else {
+  Square ep_square = NO_SQUARE;
+  if (!m.is_none()) {
     const Square from = m.from(), to = m.to();
     const int kind = m.flag();
-    const Piece mover = piece_on[from];
-    victim = piece_on[to];
+    const Piece mover = board.piece_on[from];
+    victim = board.piece_on[to];
 
     if (victim != NO_PIECE) {
-      state->rule50 = 0;
-      remove_piece(them, victim, to, true);
+      st.rule50 = 0;
+      board.remove_piece(them, victim, to, true);
     }
-    remove_piece(us, mover, from, true);
-    put_piece(us, kind == PROMOTION ? m.promotion() : mover, to, true);
+    board.remove_piece(us, mover, from, true);
+    board.put_piece(us, kind == PROMOTION ? m.promotion() : mover, to, true);
 
     if (mover == PAWN) {
-      state->rule50 = 0;
-      state->ep_square = (to - from == (us == WHITE ? 16 : -16)) ? from + (us == WHITE ? 8 : -8) : NO_SQUARE;
-      if (kind == EN_PASSANT) remove_piece(them, PAWN, to + (us == WHITE ? -8 : 8), true);
-    } else {
-      state->ep_square = NO_SQUARE;
-      if (mover == KING) {
-        king_square[us] = to;
-        if (kind == CASTLING) {
-          const Square base = us == WHITE ? 0 : 56;
-          if (to == from + 2) {
-            remove_piece(us, ROOK, base + 7, true);
-            put_piece(us, ROOK, base + 5, true);
-          } else if (to == from - 2) {
-            remove_piece(us, ROOK, base, true);
-            put_piece(us, ROOK, base + 3, true);
-          }
+      st.rule50 = 0;
+      if (to - from == (us == WHITE ? 16 : -16)) ep_square = from + (us == WHITE ? 8 : -8);
+      if (kind == EN_PASSANT) board.remove_piece(them, PAWN, to + (us == WHITE ? -8 : 8), true);
+    } else if (mover == KING) {
+      board.king_square[us] = to;
+      if (kind == CASTLING) {
+        const Square base = HOME_RANK_BASE[us];
+        if (to == from + 2) {
+          board.remove_piece(us, ROOK, base + 7, true);
+          board.put_piece(us, ROOK, base + 5, true);
+        } else if (to == from - 2) {
+          board.remove_piece(us, ROOK, base, true);
+          board.put_piece(us, ROOK, base + 3, true);
         }
       }
     }
-    state->castling = castling_after(state->castling, us, mover, victim, from, to);
+    st.castling = castling_after(st.castling, us, mover, victim, from, to);
   }
+  st.ep_square = ep_square;
+  st.captured = victim;
 
-  turn = them;
-  if (us == BLACK) ++move_number;
-  state->key ^= zobrist_turn;
-  state->pawn_king_key ^= zobrist_turn;
-  state->captured = victim;
+  board.turn = them;
+  if (us == BLACK) ++board.move_number;
 
-  state->pinned = compute_blockers(true, them);
-  state->discovered_checkers = compute_blockers(false, them);
-  state->attacked = compute_attacks(us);
-  compute_attacks(them);
-  state->checkers = (state->attacked & square_bb(king_square[them])) ? compute_checkers(them) : 0;
+  derive_from_scratch<them>(board, st);
 }
 
-void Board::undo_move() {
-  if (state == state_stack) return;  // nothing to take back
-
-  const Color them = turn, us = them ^ 1;
-  const Move m = state->last_move;
-  const Piece cap = state->captured;
+// Takes back a move of side Us.
+template <Color Us>
+void undo_move_for(Board& board) {
+  constexpr Color us = Us, them = Us ^ 1;
+  const Move m = board.state->last_move;
+  const Piece cap = board.state->captured;
+  Bitboard(&piece_bb)[2][6] = board.piece_bb;
+  Bitboard(&color_bb)[2] = board.color_bb;
+  Piece(&piece_on)[64] = board.piece_on;
 
   if (!m.is_none()) {
     const Square from = m.from(), to = m.to();
@@ -120,9 +138,9 @@ void Board::undo_move() {
     }
 
     if (p == KING && kind != PROMOTION) {
-      king_square[us] = from;
+      board.king_square[us] = from;
       if (kind == CASTLING) {
-        const Square base = us == WHITE ? 0 : 56;
+        const Square base = HOME_RANK_BASE[us];
         Square rook_from = NO_SQUARE, rook_to = NO_SQUARE;
         if (to == from + 2) rook_from = base + 7, rook_to = base + 5;
         if (to == from - 2) rook_from = base, rook_to = base + 3;
@@ -142,9 +160,26 @@ void Board::undo_move() {
     }
   }
 
-  turn = us;
-  if (us == BLACK) --move_number;
-  --state;
+  board.turn = us;
+  if (us == BLACK) --board.move_number;
+  --board.state;
+}
+
+}  // namespace
+
+void Board::play_move(Move m) {
+  if (turn == WHITE)
+    play_move_for<WHITE>(*this, m);
+  else
+    play_move_for<BLACK>(*this, m);
+}
+
+void Board::undo_move() {
+  if (state == state_stack) return;  // nothing to take back
+  if (turn == BLACK)
+    undo_move_for<WHITE>(*this);
+  else
+    undo_move_for<BLACK>(*this);
 }
 
 bool Board::is_draw() const {
@@ -169,7 +204,7 @@ Key Board::position_key() const {
   return k;
 }
 
-Key Board::key_after(Move m) const {
+Key Board::key_after_special(Move m) const {
   const Color us = turn, them = us ^ 1;
   Key key = state->key ^ zobrist_turn;
   int castling = state->castling;

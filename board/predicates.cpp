@@ -1,14 +1,31 @@
 #include "board/predicates.h"
 
-int move_gives_check(const Board& board, Move m) {
+// Lookups from the king serve because attacks are symmetric: a piece of a
+// kind on s attacks the king through the current occupancy exactly when the
+// same kind standing on the king's square (of the other colour, for a pawn)
+// attacks s.
+const Bitboard* find_check_squares(const Board& board) {
+  const PlyState& st = *board.state;
+  const Color them = board.turn ^ 1;
+  const Square ksq = board.king_square[them];
+  const Bitboard diagonal = bishop_attacks(ksq, st.occupied), line = rook_attacks(ksq, st.occupied);
+  st.check_squares[PAWN] = pawn_attacks[them][ksq];
+  st.check_squares[KNIGHT] = knight_attacks[ksq];
+  st.check_squares[BISHOP] = diagonal;
+  st.check_squares[ROOK] = line;
+  st.check_squares[QUEEN] = diagonal | line;
+  st.check_squares[KING] = king_attacks[ksq];
+  st.check_squares[NO_PIECE] = 0;
+  st.check_squares_known = true;
+  return st.check_squares;
+}
+
+int special_move_gives_check(const Board& board, Move m) {
   const Color us = board.turn, them = us ^ 1;
   const Square ksq = board.king_square[them];
   const Square from = m.from(), to = m.to();
   const int flag = m.flag();
   const Bitboard occ = board.state->occupied;
-
-  if ((board.state->discovered_checkers & square_bb(from)) && !(ray_through[ksq][from] & square_bb(to)))
-    return DISCOVERED_CHECK;
 
   if (flag == PROMOTION)
     return (piece_attacks(m.promotion(), to, occ & ~square_bb(from)) & square_bb(ksq)) ? DIRECT_CHECK : NO_CHECK;
@@ -26,13 +43,11 @@ int move_gives_check(const Board& board, Move m) {
     return NO_CHECK;
   }
 
-  if (flag == CASTLING) {
-    const Square rook_to = (from + to) / 2;
-    const Bitboard line_pieces = board.rooks_and_queens(us) | square_bb(rook_to);
-    return (line_pieces & rook_pseudo_attacks[ksq] & rook_attacks(ksq, occ & ~square_bb(from))) ? DIRECT_CHECK
-                                                                                                 : NO_CHECK;
-  }
-  return NO_CHECK;
+  // Castling.
+  const Square rook_to = (from + to) / 2;
+  const Bitboard line_pieces = board.rooks_and_queens(us) | square_bb(rook_to);
+  return (line_pieces & rook_pseudo_attacks[ksq] & rook_attacks(ksq, occ & ~square_bb(from))) ? DIRECT_CHECK
+                                                                                               : NO_CHECK;
 }
 
 bool is_passed_pawn_push(const Board& board, Move m) {

@@ -68,6 +68,13 @@ void play_and_take_back(Board& board, Move m) {
   EXPECT_EQ(a.checkers, b.checkers);
   EXPECT_EQ(a.occupied, b.occupied);
   EXPECT_EQ(std::memcmp(a.attacks, b.attacks, sizeof(a.attacks)), 0);
+  // The fields carried forward from the entry below, not recomputed.
+  EXPECT_EQ(a.castling, b.castling);
+  EXPECT_EQ(a.ep_square, b.ep_square);
+  EXPECT_EQ(a.rule50, b.rule50);
+  EXPECT_TRUE(a.psq[WHITE] == b.psq[WHITE] && a.psq[BLACK] == b.psq[BLACK]);
+  EXPECT_EQ(a.piece_psq[WHITE], b.piece_psq[WHITE]);
+  EXPECT_EQ(a.piece_psq[BLACK], b.piece_psq[BLACK]);
   EXPECT_EQ(board.position_key(), reread.position_key());
 
   board.undo_move();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "board/movegen.h"
 #include "board/movetext.h"
 #include "board/predicates.h"
 #include "tests/test_util.h"
@@ -45,6 +48,46 @@ TEST(MoveGivesCheck, KindsOfCheck) {
   for (const MoveCase& c : cases) {
     Board& board = test_board(c.fen);
     EXPECT_EQ(move_gives_check(board, parse_move(board, c.move)), c.expected) << c.fen << " " << c.move;
+  }
+}
+
+// Every legal move of a small tree: a move gives check exactly when the side
+// to move is in check once it is made, and a position answers the same after
+// the moves below it have been made and taken back.
+void expect_checks_as_played(Board& board, int depth) {
+  Move moves[MAX_MOVES];
+  const Move* const end = generate_legal_moves(board, moves);
+  std::vector<int> answers;
+  for (const Move* m = moves; m != end; ++m) {
+    answers.push_back(move_gives_check(board, *m));
+    const std::string before = board.to_fen() + " " + move_to_uci(*m);
+    board.play_move(*m);
+    EXPECT_EQ(answers.back() != NO_CHECK, board.in_check()) << before;
+    if (depth > 1) expect_checks_as_played(board, depth - 1);
+    board.undo_move();
+  }
+  for (size_t i = 0; i < answers.size(); ++i)
+    EXPECT_EQ(move_gives_check(board, moves[i]), answers[i]) << board.to_fen() << " " << move_to_uci(moves[i]);
+}
+
+TEST(MoveGivesCheck, AgreesWithThePositionAfterTheMove) {
+  const struct {
+    const char* fen;
+    int depth;
+  } cases[] = {
+      {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1", 2},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 3},
+      {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1", 2},
+      // Castling with checks by the rook and discoveries by the king's departure.
+      {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 2},
+      {"2k2q2/8/8/8/8/8/6B1/R3K2R w KQ - 0 1", 2},
+      // En passant next to the king, promotions with and without capture.
+      {"8/8/8/K1pP3q/8/8/8/7k w - c6 0 1", 3},
+      {"1r1q4/2P3k1/8/8/8/8/6p1/4K2R w - - 0 1", 2},
+  };
+  for (const auto& c : cases) {
+    Board& board = test_board(c.fen);
+    expect_checks_as_played(board, c.depth);
   }
 }
 
