@@ -83,13 +83,14 @@ Move MoveSelector::next(int& see_out) {
 
 Move MoveSelector::next_lazy(int& see_out) {
   if (index >= count) return Move();
-  int best = index;
-  int best_score = moves[index].score;
-  for (int j = index + 1; j < count; ++j)
-    if (moves[j].score > best_score) {
-      best = j;
-      best_score = moves[j].score;
-    }
+  // One maximum over keys that order by score and then by the earlier
+  // position, so the first of equal scores wins: a scan without branches.
+  int32_t best_key = selection_key(index);
+  for (int j = index + 1; j < count; ++j) {
+    const int32_t key = selection_key(j);
+    best_key = key > best_key ? key : best_key;
+  }
+  const int best = key_position(best_key);
   const RankedMove chosen = moves[best];
   moves[best] = moves[index];
   moves[index] = chosen;

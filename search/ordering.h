@@ -57,6 +57,12 @@ struct MoveSelector {
   // Steps back over the handed-out moves, last first; 0 when none is left.
   Move previous();
 
+  // Scores stay far inside +-2^23 (history entries halve beyond
+  // HISTORY_LIMIT, exchange values are material sums), so score and
+  // inverted position share one int32.
+  int32_t selection_key(int position) const { return moves[position].score * MAX_MOVES + (MAX_MOVES - 1 - position); }
+  static int key_position(int32_t key) { return MAX_MOVES - 1 - (key & (MAX_MOVES - 1)); }
+
   Move* generate(Move* list) const;
   void score_range(const Move* list);
   void score_move(RankedMove& rm) const;
