@@ -271,43 +271,46 @@ namespace {
   int bad_quiets = 0;
 
   for (;;) {
-    int see = 0;
-    const Move m = selector.next(see);
+    int see = SEE_UNKNOWN;
+    const Move m = selector.next_lazy(see);
     if (m.is_none()) break;
     ss->move = m;
     ++tried;
     const int check = move_gives_check(board, m);
+    // Most moves are decided without their exchange value.
+    auto exchange = [&]() {
+      if (see == SEE_UNKNOWN) see = ::see(board, m);
+      return see;
+    };
 
     int new_depth;
     if (check != NO_CHECK)
-      new_depth = see >= 0 || single_reply ? depth : depth - 1;
+      new_depth = single_reply || exchange() >= 0 ? depth : depth - 1;
     else
       new_depth = single_reply ? depth : depth - 1;
 
     const bool tactical = is_capture_or_promotion(board, m);
-    bool bad;
-    if (tactical) {
-      bad = see < 0;
-    } else {
-      const int history = move_history.get(board, m);
-      bad = history < 0 || (history == 0 && see < 0);
-    }
     const bool exempt = check != NO_CHECK || single_reply || m == ss->killers[0] || m == ss->killers[1] ||
-                        m.flag() == CASTLING || (see >= 0 && is_passed_pawn_push(board, m));
+                        m.flag() == CASTLING || (is_passed_pawn_push(board, m) && exchange() >= 0);
 
     if (!tactical && !exempt && !in_check) {
       const bool pruned =
           (node_type != PV_NODE && depth <= 8 && bad_quiets > depth * depth + 2 && alpha >= -MATE_BOUND &&
-           (see < 0 || !counters_threat(board, m, threat))) ||
-          (new_depth <= 1 && see < 0);
+           (exchange() < 0 || !counters_threat(board, m, threat))) ||
+          (new_depth <= 1 && exchange() < 0);
       if (pruned) {
-        best = std::max(best, std::min(alpha, ss->static_eval + see));
+        best = std::max(best, std::min(alpha, ss->static_eval + exchange()));
         continue;
       }
     }
 
+    auto is_bad = [&]() {
+      if (tactical) return exchange() < 0;
+      const int history = move_history.get(board, m);
+      return history < 0 || (history == 0 && exchange() < 0);
+    };
     int reduction = 0;
-    if (tried != 1 && !exempt && bad) {
+    if (tried != 1 && !exempt && is_bad()) {
       if (tactical) {
         reduction = 1;
       } else {
