@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "board/movegen.h"
 #include "board/predicates.h"
 #include "board/see.h"
 #include "eval/evaluate.h"
@@ -127,7 +128,7 @@ int search_quiescence(Board& board, int alpha, int beta, int depth, int node_typ
     return in_check ? evaluate_position(board) + TEMPO_BONUS : best;
 
   MoveSelector selector(board, depth >= 0 ? SELECT_TACTICAL_AND_CHECKS : SELECT_TACTICAL, nullptr, ss->best_move,
-                        node_type, &move_history);
+                        node_type, &move_history, TABLE_MOVE_FIRST);
   const int futility = ss->static_eval + DELTA_MARGIN;
   const bool see_leaf = depth < QSEARCH_SEE_LEAF_DEPTH && !in_check;
 
@@ -264,8 +265,12 @@ namespace {
 // nested internal-deepening calls that precede the loop.
 [[gnu::noinline]] int search_moves(Board& board, int caller_alpha, int alpha, int beta, int depth, int node_type,
                                    SearchFrame* ss, bool in_check, Key key, Move threat) {
-  MoveSelector selector(board, SELECT_ALL_MOVES, ss->killers, ss->best_move, node_type, &move_history);
-  const bool single_reply = selector.count == 1;
+  // Many nodes cut off on the table move: out of check it is searched before
+  // the other moves are generated, and a cheap test for a second legal move
+  // stands in for their count.
+  MoveSelector selector(board, SELECT_ALL_MOVES, ss->killers, ss->best_move, node_type, &move_history,
+                        in_check ? GENERATE_ALL : TABLE_MOVE_FIRST);
+  const bool single_reply = selector.rest_pending ? !has_several_legal_moves(board) : selector.count == 1;
   int best = -SCORE_INFINITE;
   int tried = 0;
   int bad_quiets = 0;
