@@ -137,27 +137,32 @@ int search_quiescence(Board& board, int alpha, int beta, int depth, int node_typ
     const Move m = selector.next_lazy(see);
     if (m.is_none()) break;
     ss->move = m;
-    const int check = move_gives_check(board, m);
-    // Many moves here are dropped before their exchange value matters.
+    // Many moves here are dropped before their exchange value matters, and
+    // whether a move checks matters only for the moves that would be dropped.
     auto exchange = [&]() {
       if (see == SEE_UNKNOWN) see = ::see(board, m);
       return see;
     };
+    int check = -1;
+    auto gives_check = [&]() {
+      if (check < 0) check = move_gives_check(board, m);
+      return check;
+    };
 
-    if (check == NO_CHECK && !in_check && node_type != PV_NODE) {
+    if (!in_check && node_type != PV_NODE) {
       int gain = futility + piece_value[board.piece_on[m.to()]].eg;
       if (m.flag() == EN_PASSANT) gain += 100;
       if (m.flag() == PROMOTION) gain += piece_value[m.promotion()].eg - 85;
-      if (gain <= alpha) {
+      if (gain <= alpha && gives_check() == NO_CHECK) {
         best = std::max(best, gain);
         continue;
       }
-      if (futility <= alpha && depth < 0 && exchange() <= 0) {
+      if (futility <= alpha && depth < 0 && exchange() <= 0 && gives_check() == NO_CHECK) {
         best = std::max(best, futility);
         continue;
       }
     }
-    if (check != DISCOVERED_CHECK && !in_check && exchange() < 0) continue;
+    if (!in_check && exchange() < 0 && gives_check() != DISCOVERED_CHECK) continue;
 
     int v;
     if (see_leaf) {
