@@ -1,5 +1,6 @@
 #include "search/ordering.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,14 +25,15 @@ void MoveHistory::add(const Board& board, Move m, int bonus) {
   if (std::abs(entry) >= HISTORY_LIMIT) {
     int32_t* all = &values[0][0][0];
     for (int i = 0; i < 2 * 6 * 64; ++i) all[i] /= 2;
+    peak /= 2;
   }
-  if (entry >= TABLE_MOVE_SCORE) rivals_table_move = true;
+  peak = std::max(peak, entry);
 }
 
 void MoveHistory::clear() {
   before_change();
   std::memset(values, 0, sizeof(values));
-  rivals_table_move = false;
+  peak = 0;
 }
 
 int MoveHistory::pin() {
@@ -66,14 +68,19 @@ MoveSelector::MoveSelector(const Board& b, int k, const Move* killer_moves, Move
       index(0),
       count(0),
       rest_pending(false),
-      pin_slot(-1) {
+      pin_slot(-1),
+      first_capture(-1) {
   if (b.state->checkers) kind = SELECT_ALL_MOVES;
-  if (start == TABLE_MOVE_FIRST && generated_with_others(tt_move) && (pin_slot = h->pin()) >= 0) {
-    moves[0] = RankedMove{tt_move, TABLE_MOVE_SCORE, SEE_UNKNOWN};
-    keys[0] = selection_key(0);
-    count = 1;
-    rest_pending = true;
-    return;
+  if (start == TABLE_MOVE_FIRST) {
+    if (generated_with_others(tt_move)) {
+      if ((pin_slot = h->pin()) >= 0) {
+        stage_first(RankedMove{tt_move, TABLE_MOVE_SCORE, SEE_UNKNOWN});
+        return;
+      }
+    } else if (kind == SELECT_ALL_MOVES && !b.state->checkers) {
+      start_with_capture();
+      return;
+    }
   }
   generate_all();
 }
@@ -85,29 +92,103 @@ void MoveSelector::generate_all() {
   score_range(list);
 }
 
+void MoveSelector::stage_first(const RankedMove& first) {
+  moves[0] = first;
+  keys[0] = selection_key(0);
+  count = 1;
+  rest_pending = true;
+}
+
 // Whether m is among what generate writes and would be handed out first.
 bool MoveSelector::generated_with_others(Move m) const {
-  if (m.is_none() || history->rivals_table_move || !is_legal_move(*board, m)) return false;
+  if (m.is_none() || history->peak >= TABLE_MOVE_SCORE || !is_legal_move(*board, m)) return false;
   if (kind == SELECT_ALL_MOVES) return true;
   // The tactical generators: captures, en passant and queen promotions. A
   // quiet table move may still be a quiet check; that case generates all.
   return is_capture_or_promotion(*board, m) && (m.flag() != PROMOTION || m.promotion() == QUEEN);
 }
 
-// Generates everything after the table move was handed out, leaving each
+// Without a table move, out of check: the captures and promotions, which
+// generate_legal_moves writes in the same order among its other moves, are
+// generated and scored first, into the top of moves. When the best of them
+// scores above every quiet move it is handed out alone.
+void MoveSelector::start_with_capture() {
+  const Color us = board->turn;
+  const Bitboard enemies = board->color_bb[us ^ 1];
+  Bitboard pawn_targets = enemies | promotion_rank[us];
+  if (board->state->ep_square != NO_SQUARE) pawn_targets |= square_bb(board->state->ep_square);
+  MoveBuffer buffer;
+  Move* const list = buffer.moves;
+  Move* end = generate_piece_moves(*board, enemies, list, true);
+  end = generate_pawn_moves(*board, pawn_targets, end, true);
+  capture_count = static_cast<int32_t>(end - list);
+  const int top = MAX_MOVES - capture_count;
+  int32_t best_key = INT32_MIN;
+  for (int i = 0; i < capture_count; ++i) {
+    RankedMove& rm = moves[top + i];
+    rm.move = list[i];
+    score_move(rm, history->values);
+    // The earliest of equal scores wins, as in the whole list.
+    best_key = std::max(best_key, rm.score * MAX_MOVES + (MAX_MOVES - 1 - i));
+  }
+  if (capture_count > 0) {
+    const int best = key_position(best_key);
+    // Killers score 1999 and 1998, other quiet moves their history value.
+    if (moves[top + best].score > std::max(1999, history->peak) && (pin_slot = history->pin()) >= 0) {
+      first_capture = best;
+      stage_first(moves[top + best]);
+      return;
+    }
+  }
+  end = generate_legal_moves(*board, list);
+  count = static_cast<int32_t>(end - list);
+  merge_captures(list, history->values);
+}
+
+// Fills moves and keys from the whole list, taking the captures' entries,
+// scored already, from the top of moves, which the writes never overtake.
+// Returns the position of the first_capture-th capture.
+int MoveSelector::merge_captures(const Move* list, const MoveHistory::Table& history_values) {
+  const int top = MAX_MOVES - capture_count;
+  int next_capture = 0;
+  int first_capture_at = 0;
+  for (int i = 0; i < count; ++i) {
+    const Move m = list[i];
+    if (next_capture < capture_count && moves[top + next_capture].move == m) {
+      if (next_capture == first_capture) first_capture_at = i;
+      const RankedMove scored = moves[top + next_capture++];
+      moves[i] = scored;
+      keys[i] = selection_key(i);
+    } else {
+      place(i, m, history_values);
+    }
+  }
+  return first_capture_at;
+}
+
+// Generates everything after the first move was handed out, leaving each
 // move where a selector that generated all at once would have it then: the
-// first selection swapped the table move with the first generated move.
+// first selection swapped the first move with the first generated move.
 void MoveSelector::generate_rest() {
   rest_pending = false;
   MoveBuffer buffer;
   Move* const list = buffer.moves;
   const int n = static_cast<int>(generate(list) - list);
-  int at = 0;
-  while (at < n && list[at] != tt_move) ++at;
-  if (at < n) list[at] = list[0];
   const MoveHistory::Table& values = history->pinned_values(pin_slot);
-  for (int i = 1; i < n; ++i) place(i, list[i], values);
-  count = n;
+  if (first_capture < 0) {
+    int at = 0;
+    while (at < n && list[at] != tt_move) ++at;
+    if (at < n) list[at] = list[0];
+    for (int i = 1; i < n; ++i) place(i, list[i], values);
+    count = n;
+  } else {
+    const RankedMove first = moves[0];
+    count = n;
+    const int at = merge_captures(list, values);
+    moves[at] = moves[0];
+    keys[at] = selection_key(at);
+    moves[0] = first;
+  }
   history->release(pin_slot);
   pin_slot = -1;
 }

@@ -8,8 +8,9 @@
 
 enum : int { SELECT_ALL_MOVES = 0, SELECT_TACTICAL_AND_CHECKS = 1, SELECT_TACTICAL = 2 };
 
-// How a selector starts: every move generated and scored at once, or a
-// legal table move alone, the rest generated when the search asks for more.
+// How a selector starts: every move generated and scored at once, or the
+// first move alone (a legal table move, else the best capture when it beats
+// every quiet move), the rest generated when the search asks for more.
 enum : int { GENERATE_ALL = 0, TABLE_MOVE_FIRST = 1 };
 
 constexpr int SEE_UNKNOWN = -32767;
@@ -46,9 +47,7 @@ struct MoveHistory {
   static constexpr int PIN_SLOTS = 160;  // more than the search has plies
 
   uint64_t version;  // changes so far
-  // Some entry reached TABLE_MOVE_SCORE, so the table move is not always
-  // the first of a node's moves.
-  bool rivals_table_move;
+  int32_t peak;      // no entry is above it
   bool copy_pending;  // the newest pin has not been copied yet
   int32_t pinned_count;
   Pinned pinned[PIN_SLOTS];
@@ -87,6 +86,10 @@ struct MoveSelector {
   int32_t count;  // moves generated so far: 1 while only the table move is known
   bool rest_pending;
   int32_t pin_slot;  // -1: none held
+  // While the rest is pending: which of the captures was handed out first
+  // (-1: the table move), and how many of them wait at the top of moves.
+  int32_t first_capture;
+  int32_t capture_count;
 
   // With TABLE_MOVE_FIRST the moves come out in exactly the order that
   // GENERATE_ALL gives.
@@ -125,6 +128,9 @@ struct MoveSelector {
 
  private:
   void generate_all();
+  void stage_first(const RankedMove& first);
   bool generated_with_others(Move m) const;
+  void start_with_capture();
+  int merge_captures(const Move* list, const MoveHistory::Table& history_values);
   void generate_rest();
 };

@@ -338,3 +338,31 @@ TEST_F(MoveOrdering, TableMoveFirstFallsBackToGeneratingAll) {
   EXPECT_TRUE(after_clear.rest_pending);
   EXPECT_EQ(after_clear.count, 1);
 }
+
+TEST_F(MoveOrdering, WithoutTableMoveAWinningCaptureGoesFirstAlone) {
+  struct Case {
+    const char* fen;
+    int node_type;
+    int history_bonus;  // given to a1a4 first
+    bool alone;
+  };
+  const Case cases[] = {
+      {BANDS_FEN, CUT_NODE, 0, true},                      // e4xd5 wins a pawn
+      {BANDS_FEN, ALL_NODE, 0, true},                      // every capture ranks above the killers
+      {BANDS_FEN, CUT_NODE, 3 * HISTORY_LIMIT, false},     // a quiet move may rank above it
+      {"4k3/8/4p3/3p4/8/2N5/8/R2QK3 w - - 0 1", PV_NODE, 0, false},  // only losing captures
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", CUT_NODE, 0, false},         // no capture at all
+  };
+  for (const Case& c : cases) {
+    move_history.clear();
+    Board& b = test_board(c.fen);
+    if (c.history_bonus) move_history.add(b, uci(b, "a1a4"), c.history_bonus);
+    const Move killers[2] = {uci(b, "a1a2"), uci(b, "a1a3")};
+    MoveSelector all(b, SELECT_ALL_MOVES, killers, Move(), c.node_type, &move_history);
+    MoveSelector staged(b, SELECT_ALL_MOVES, killers, Move(), c.node_type, &move_history, TABLE_MOVE_FIRST);
+    EXPECT_EQ(staged.rest_pending, c.alone) << c.fen << " " << c.node_type;
+    EXPECT_EQ(staged.count, c.alone ? 1 : all.count) << c.fen;
+    EXPECT_TRUE(hand_out_rest(staged, HandedOut()) == hand_out_rest(all, HandedOut())) << c.fen;
+  }
+}
+
