@@ -29,7 +29,7 @@ struct MoveHistory {
   void add(const Board& board, Move m, int bonus);
   void clear();
 
-  // A selector that scores its other moves only after the table move was
+  // A selector that scores its other moves only after its first move was
   // searched must see the values of before that search. It pins them; the
   // first change after a pin copies the table, once for every pin taken
   // since the change before. Pins are released in the reverse order.
@@ -83,7 +83,7 @@ struct MoveSelector {
     int32_t keys[MAX_MOVES];
   };
   int32_t index;
-  int32_t count;  // moves generated so far: 1 while only the table move is known
+  int32_t count;  // moves generated so far: 1 while only the first move is known
   bool rest_pending;
   int32_t pin_slot;  // -1: none held
   // While the rest is pending: which of the captures was handed out first

@@ -270,9 +270,10 @@ namespace {
 // nested internal-deepening calls that precede the loop.
 [[gnu::noinline]] int search_moves(Board& board, int caller_alpha, int alpha, int beta, int depth, int node_type,
                                    SearchFrame* ss, bool in_check, Key key, Move threat) {
-  // Many nodes cut off on the table move: out of check it is searched before
-  // the other moves are generated, and a cheap test for a second legal move
-  // stands in for their count.
+  // Many nodes cut off on their first move, the table move or a capture that
+  // outranks every quiet move: out of check it is searched before the other
+  // moves are generated, and a cheap test for a second legal move stands in
+  // for their count.
   MoveSelector selector(board, SELECT_ALL_MOVES, ss->killers, ss->best_move, node_type, &move_history,
                         in_check ? GENERATE_ALL : TABLE_MOVE_FIRST);
   const bool single_reply = selector.rest_pending ? !has_several_legal_moves(board) : selector.count == 1;
