@@ -308,6 +308,118 @@ inline int count_moves(const Board& board) {
   return count;
 }
 
+// Whether the generators above would write m, decided from m's squares alone
+// instead of by generating: the same tests in the same terms, so that the
+// answer is membership in what generate_legal_moves writes.
+template <Color Us>
+inline bool generates(const Board& board, Move m) {
+  constexpr Color Them = Us ^ 1;
+  const PlyState& st = *board.state;
+  const Square from = m.from(), to = m.to();
+  const int flag = m.flag();
+  const Bitboard from_bb = square_bb(from), to_bb = square_bb(to);
+  const Bitboard own = board.color_bb[Us];
+  if (!(own & from_bb) || (own & to_bb)) return false;
+  // Only promotions carry a promotion piece other than the knight's zero.
+  if (flag != PROMOTION && (m.bits >> 12) & 3) return false;
+
+  const Piece piece = board.piece_on[from];
+  const Square ksq = board.king_square[Us];
+  const Bitboard occ = st.occupied;
+  const Bitboard checkers = st.checkers;
+
+  if (flag == CASTLING) {
+    if (checkers || piece != KING) return false;
+    Move list[2];
+    const Move* end = castling_moves<Us>(board, list);
+    for (const Move* it = list; it != end; ++it)
+      if (*it == m) return true;
+    return false;
+  }
+
+  if (piece == KING) {
+    if (flag != NORMAL || from != ksq) return false;
+    Bitboard king_to = king_attacks[ksq] & ~own & ~st.attacked;
+    for (Bitboard b = checkers; b;) {
+      const Square c = pop_lsb(b);
+      const Piece p = board.piece_on[c];
+      if (p == BISHOP || p == ROOK || p == QUEEN) king_to &= ~ray_through[c][ksq];
+    }
+    return king_to & to_bb;
+  }
+
+  // Destinations that answer a check: blocking or taking a single checker.
+  Bitboard targets = ~own;
+  Bitboard pawn_targets = ~own;
+  if (checkers) {
+    if (several_bits(checkers)) return false;
+    const Square checker = lsb(checkers);
+    const Piece kind = board.piece_on[checker];
+    if (kind == BISHOP || kind == ROOK || kind == QUEEN) {
+      targets = pawn_targets = segment_to[ksq][checker];
+    } else {
+      targets = pawn_targets = square_bb(checker);
+      if (kind == PAWN) {
+        const Square ep = usable_ep_square<Us>(board);
+        if (ep != NO_SQUARE) pawn_targets |= square_bb(ep);
+      }
+    }
+  }
+  const bool pinned = st.pinned & from_bb;
+
+  if (piece != PAWN) {
+    if (flag != NORMAL) return false;
+    Bitboard reach;
+    if (piece == KNIGHT) {
+      if (pinned) return false;
+      reach = knight_attacks[from];
+    } else {
+      reach = 0;
+      if (piece == ROOK || piece == QUEEN) reach |= rook_attacks(from, occ);
+      if (piece == BISHOP || piece == QUEEN) reach |= bishop_attacks(from, occ);
+      if (pinned) reach &= ray_through[ksq][from];
+    }
+    return reach & targets & to_bb;
+  }
+
+  if (!(pawn_targets & to_bb)) return false;
+  const Square ep = usable_ep_square<Us>(board);
+  Bitboard enemies = board.color_bb[Them];
+  if (ep != NO_SQUARE) enemies |= square_bb(ep);
+  auto [single, twice, cap_a, cap_h] = pawn_destinations<Us>(from_bb, ~occ, enemies);
+  if (!((single | twice | cap_a | cap_h) & to_bb)) return false;
+  // The pawn writer's own tests: the pin line and the en-passant discovery.
+  const PawnContext ctx{ksq, ep, st.pinned, occ};
+  Move list[4];
+  const Move* end = write_pawn_move<Us>(board, ctx, from, to, list, true);
+  for (const Move* it = list; it != end; ++it)
+    if (*it == m) return true;
+  return false;
+}
+
+// At least two legal moves: the king's steps and the knights' moves, which
+// need no test beyond their destinations, usually show it; otherwise count.
+template <Color Us>
+inline bool several_moves(const Board& board) {
+  const PlyState& st = *board.state;
+  if (st.checkers) {
+    MoveBuffer buffer;
+    return evasions<Us>(board, buffer.moves) - buffer.moves >= 2;
+  }
+  const Bitboard targets = ~board.color_bb[Us];
+  bool found = false;
+  auto adds_second = [&found](Bitboard destinations) {
+    if (!destinations) return false;
+    if (found || several_bits(destinations)) return true;
+    found = true;
+    return false;
+  };
+  if (adds_second(king_attacks[board.king_square[Us]] & targets & ~st.attacked)) return true;
+  for (Bitboard b = board.piece_bb[Us][KNIGHT] & ~st.pinned; b;)
+    if (adds_second(knight_attacks[pop_lsb(b)] & targets)) return true;
+  return count_moves<Us>(board) >= 2;
+}
+
 }  // namespace
 
 Move* generate_legal_moves(const Board& board, Move* list) {
@@ -350,10 +462,10 @@ int count_legal_moves(const Board& board) {
   return board.turn == WHITE ? count_moves<WHITE>(board) : count_moves<BLACK>(board);
 }
 
+bool has_several_legal_moves(const Board& board) {
+  return board.turn == WHITE ? several_moves<WHITE>(board) : several_moves<BLACK>(board);
+}
+
 bool is_legal_move(const Board& board, Move m) {
-  MoveBuffer buffer;
-  const Move* end = generate_legal_moves(board, buffer.moves);
-  for (const Move* it = buffer.moves; it != end; ++it)
-    if (*it == m) return true;
-  return false;
+  return board.turn == WHITE ? generates<WHITE>(board, m) : generates<BLACK>(board, m);
 }

@@ -27,7 +27,11 @@ Move* generate_quiet_checks(const Board& board, Move* list);
 // The number of moves generate_legal_moves writes, counted without writing
 // them: the last ply of perft.
 int count_legal_moves(const Board& board);
+// Whether count_legal_moves would be 2 or more, mostly without counting.
+bool has_several_legal_moves(const Board& board);
 
-// Whether m is one of the legal moves of the position: how text and stored
-// moves, which may come from anywhere, are checked before they are played.
+// Whether m is one of the moves generate_legal_moves writes, decided without
+// generating them: how text and stored moves, which may come from anywhere
+// (a key collision in the table gives another position's move), are checked
+// before they are played.
 bool is_legal_move(const Board& board, Move m);

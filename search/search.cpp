@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "board/movegen.h"
 #include "board/predicates.h"
 #include "board/see.h"
 #include "eval/evaluate.h"
@@ -127,7 +128,7 @@ int search_quiescence(Board& board, int alpha, int beta, int depth, int node_typ
     return in_check ? evaluate_position(board) + TEMPO_BONUS : best;
 
   MoveSelector selector(board, depth >= 0 ? SELECT_TACTICAL_AND_CHECKS : SELECT_TACTICAL, nullptr, ss->best_move,
-                        node_type, &move_history);
+                        node_type, &move_history, TABLE_MOVE_FIRST);
   const int futility = ss->static_eval + DELTA_MARGIN;
   const bool see_leaf = depth < QSEARCH_SEE_LEAF_DEPTH && !in_check;
 
@@ -136,27 +137,32 @@ int search_quiescence(Board& board, int alpha, int beta, int depth, int node_typ
     const Move m = selector.next_lazy(see);
     if (m.is_none()) break;
     ss->move = m;
-    const int check = move_gives_check(board, m);
-    // Many moves here are dropped before their exchange value matters.
+    // Many moves here are dropped before their exchange value matters, and
+    // whether a move checks matters only for the moves that would be dropped.
     auto exchange = [&]() {
       if (see == SEE_UNKNOWN) see = ::see(board, m);
       return see;
     };
+    int check = -1;
+    auto gives_check = [&]() {
+      if (check < 0) check = move_gives_check(board, m);
+      return check;
+    };
 
-    if (check == NO_CHECK && !in_check && node_type != PV_NODE) {
+    if (!in_check && node_type != PV_NODE) {
       int gain = futility + piece_value[board.piece_on[m.to()]].eg;
       if (m.flag() == EN_PASSANT) gain += 100;
       if (m.flag() == PROMOTION) gain += piece_value[m.promotion()].eg - 85;
-      if (gain <= alpha) {
+      if (gain <= alpha && gives_check() == NO_CHECK) {
         best = std::max(best, gain);
         continue;
       }
-      if (futility <= alpha && depth < 0 && exchange() <= 0) {
+      if (futility <= alpha && depth < 0 && exchange() <= 0 && gives_check() == NO_CHECK) {
         best = std::max(best, futility);
         continue;
       }
     }
-    if (check != DISCOVERED_CHECK && !in_check && exchange() < 0) continue;
+    if (!in_check && exchange() < 0 && gives_check() != DISCOVERED_CHECK) continue;
 
     int v;
     if (see_leaf) {
@@ -264,50 +270,58 @@ namespace {
 // nested internal-deepening calls that precede the loop.
 [[gnu::noinline]] int search_moves(Board& board, int caller_alpha, int alpha, int beta, int depth, int node_type,
                                    SearchFrame* ss, bool in_check, Key key, Move threat) {
-  MoveSelector selector(board, SELECT_ALL_MOVES, ss->killers, ss->best_move, node_type, &move_history);
-  const bool single_reply = selector.count == 1;
+  // Many nodes cut off on their first move, the table move or a capture that
+  // outranks every quiet move: out of check it is searched before the other
+  // moves are generated, and a cheap test for a second legal move stands in
+  // for their count.
+  MoveSelector selector(board, SELECT_ALL_MOVES, ss->killers, ss->best_move, node_type, &move_history,
+                        in_check ? GENERATE_ALL : TABLE_MOVE_FIRST);
+  const bool single_reply = selector.rest_pending ? !has_several_legal_moves(board) : selector.count == 1;
   int best = -SCORE_INFINITE;
   int tried = 0;
   int bad_quiets = 0;
 
   for (;;) {
-    int see = 0;
-    const Move m = selector.next(see);
+    int see = SEE_UNKNOWN;
+    const Move m = selector.next_lazy(see);
     if (m.is_none()) break;
     ss->move = m;
     ++tried;
     const int check = move_gives_check(board, m);
+    // Most moves are decided without their exchange value.
+    auto exchange = [&]() {
+      if (see == SEE_UNKNOWN) see = ::see(board, m);
+      return see;
+    };
 
     int new_depth;
     if (check != NO_CHECK)
-      new_depth = see >= 0 || single_reply ? depth : depth - 1;
+      new_depth = single_reply || exchange() >= 0 ? depth : depth - 1;
     else
       new_depth = single_reply ? depth : depth - 1;
 
     const bool tactical = is_capture_or_promotion(board, m);
-    bool bad;
-    if (tactical) {
-      bad = see < 0;
-    } else {
-      const int history = move_history.get(board, m);
-      bad = history < 0 || (history == 0 && see < 0);
-    }
     const bool exempt = check != NO_CHECK || single_reply || m == ss->killers[0] || m == ss->killers[1] ||
-                        m.flag() == CASTLING || (see >= 0 && is_passed_pawn_push(board, m));
+                        m.flag() == CASTLING || (is_passed_pawn_push(board, m) && exchange() >= 0);
 
     if (!tactical && !exempt && !in_check) {
       const bool pruned =
           (node_type != PV_NODE && depth <= 8 && bad_quiets > depth * depth + 2 && alpha >= -MATE_BOUND &&
-           (see < 0 || !counters_threat(board, m, threat))) ||
-          (new_depth <= 1 && see < 0);
+           (exchange() < 0 || !counters_threat(board, m, threat))) ||
+          (new_depth <= 1 && exchange() < 0);
       if (pruned) {
-        best = std::max(best, std::min(alpha, ss->static_eval + see));
+        best = std::max(best, std::min(alpha, ss->static_eval + exchange()));
         continue;
       }
     }
 
+    auto is_bad = [&]() {
+      if (tactical) return exchange() < 0;
+      const int history = move_history.get(board, m);
+      return history < 0 || (history == 0 && exchange() < 0);
+    };
     int reduction = 0;
-    if (tried != 1 && !exempt && bad) {
+    if (tried != 1 && !exempt && is_bad()) {
       if (tactical) {
         reduction = 1;
       } else {

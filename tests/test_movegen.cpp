@@ -307,3 +307,66 @@ TEST(MoveGeneration, CountMatchesTheListInEveryKindOfPosition) {
     EXPECT_EQ(count_legal_moves(board), generate_legal_moves(board, list) - list) << fen;
   }
 }
+
+namespace {
+
+// Every raw move from one of the mover's squares (all kinds and promotion
+// bits), and a spread of other raw values, against generator membership.
+void expect_legality_matches_generation(const Board& board, const std::string& where) {
+  Move list[MAX_MOVES];
+  const Move* end = generate_legal_moves(board, list);
+  bool generated[1 << 16] = {};
+  for (const Move* m = list; m != end; ++m) generated[m->bits] = true;
+  for (uint32_t raw = 0; raw < (1u << 16); ++raw) {
+    const bool from_own = board.color_bb[board.turn] & square_bb(raw & 63);
+    if (!from_own && raw % 97 != 0) continue;
+    const Move m(static_cast<uint16_t>(raw));
+    if (is_legal_move(board, m) != generated[raw]) {
+      ADD_FAILURE() << where << " " << board.to_fen() << " raw " << raw << " " << move_to_uci(m) << " generated "
+                    << generated[raw];
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(MoveLegality, AgreesWithTheGeneratorAlongPlayouts) {
+  const char* fens[] = {
+      START_FEN,
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+      "4k3/8/8/3pP3/4K3/8/8/8 w - d6 0 1",      // en passant out of a pawn check
+      "8/8/8/KPp4r/8/8/8/4k3 w - c6 0 1",       // en passant would expose the king
+      "4k3/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1",    // en passant blocks a bishop check
+      "4k3/8/8/8/8/8/4r3/R3K2R w KQ - 0 1",     // in check with castling rights
+      "2r1r3/3P4/8/8/8/8/k7/7K w - - 0 1",      // capturing promotions
+      "R3r2k/8/8/8/1b6/8/8/4K3 w - - 0 1",
+      "4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1",       // rights that the pieces contradict
+      "4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1",       // a bogus en-passant square
+      "4k3/8/8/2Pp4/4K3/8/8/8 w - c6 0 1",
+      "3k4/8/8/8/8/8/3q4/R3K2R w KQ - 0 1",     // double-step squares and a contact check
+      "4k3/6R1/8/8/8/3n4/8/4K2r w - - 0 1",     // double check: blocking one checker is not enough
+      "6k1/8/8/8/8/8/8/R3K1q1 w Q - 0 1",       // a king step along the checking line
+      "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",         // no move
+      "R6k/5K2/8/8/8/8/8/8 b - - 0 1",          // a single evasion
+      "7k/8/5K2/8/8/8/8/6R1 b - - 0 1",         // a single king step
+      "k7/p7/8/8/8/8/8/1R4K1 b - - 0 1",        // two pawn moves and nothing else
+  };
+  Board& board = test_board(START_FEN);
+  uint32_t seed = 12345;
+  for (const char* fen : fens) {
+    ASSERT_TRUE(board.set_fen(fen)) << fen;
+    for (int ply = 0; ply < 60; ++ply) {
+      expect_legality_matches_generation(board, fen);
+      Move list[MAX_MOVES];
+      const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+      EXPECT_EQ(has_several_legal_moves(board), n >= 2) << board.to_fen();
+      if (n == 0 || board.free_states() < 1) break;
+      seed = seed * 1664525u + 1013904223u;
+      board.play_move(list[(seed >> 8) % n]);
+    }
+  }
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "board/movegen.h"
 #include "board/movetext.h"
 #include "search/ordering.h"
 #include "tests/test_util.h"
@@ -134,17 +136,19 @@ TEST_F(MoveOrdering, InCheckEveryKindGeneratesAllEvasions) {
 
 TEST_F(MoveOrdering, EqualScoresComeOutOfGenerationOrder) {
   Board& board = test_board(START_FEN);
-  MoveSelector s(board, SELECT_ALL_MOVES, nullptr, Move(), PV_NODE, &move_history);
-  ASSERT_GE(s.count, 4);
-  const int scores[4] = {5, 7, 5, 7};
+  // The first four moves generated (b1a3, b1c3, g1f3, g1h3) score by their
+  // history 5, 7, 5, 7, every other move 0.
   Move generated[4];
-  for (int i = 0; i < 4; ++i) {
-    generated[i] = s.moves[i].move;
-    s.moves[i].score = scores[i];
-    s.moves[i].see = 0;
+  {
+    MoveSelector probe(board, SELECT_ALL_MOVES, nullptr, Move(), PV_NODE, &move_history);
+    for (int i = 0; i < 4; ++i) generated[i] = probe.moves[i].move;
   }
-  s.count = 4;
-  const std::vector<Move> order = hand_out_all(s);
+  const int scores[4] = {5, 7, 5, 7};
+  for (int i = 0; i < 4; ++i) move_history.add(board, generated[i], scores[i]);
+  MoveSelector s(board, SELECT_ALL_MOVES, nullptr, Move(), PV_NODE, &move_history);
+  std::vector<Move> order;
+  int see = 0;
+  for (int i = 0; i < 4; ++i) order.push_back(s.next(see));
   const std::vector<Move> expected = {generated[1], generated[3], generated[2], generated[0]};
   EXPECT_EQ(order, expected);
   // previous walks the handed-out moves back, last first.
@@ -188,4 +192,177 @@ TEST_F(MoveOrdering, HistoryHalvesWhenAnEntryReachesTheLimit) {
   }
 }
 
+// Changes of the history table such as a searched subtree makes: a few
+// entries of both sides, one of them driven over the limit so that the whole
+// table halves.
+void disturb_history(const Board& board, const Move* list, int n, int round = 0) {
+  for (int i = round % 2; i < n; i += 2) move_history.add(board, list[i], (i + round) % 3 * 29 - 31);
+  if (n > round) move_history.add(board, list[n - 1 - round], 2 * HISTORY_LIMIT);
+}
+
+struct HandedOut {
+  std::vector<Move> moves;
+  std::vector<int> sees;
+  bool operator==(const HandedOut& o) const { return moves == o.moves && sees == o.sees; }
+};
+
+HandedOut hand_out_rest(MoveSelector& s, HandedOut out) {
+  int see = 0;
+  for (Move m = s.next(see); !m.is_none(); m = s.next(see)) {
+    out.moves.push_back(m);
+    out.sees.push_back(see);
+  }
+  return out;
+}
+
+HandedOut hand_out_first(MoveSelector& s) {
+  HandedOut out;
+  int see = 0;
+  const Move m = s.next(see);
+  if (!m.is_none()) {
+    out.moves.push_back(m);
+    out.sees.push_back(see);
+  }
+  return out;
+}
+
+// Compares a selector that starts with the table move against one that
+// generates all, both built before the first move is handed out and the
+// history changes, as in a search of that move.
+void expect_same_order(Board& board, int kind, const Move* killers, Move tt_move, int node_type,
+                       const std::string& where) {
+  Move list[MAX_MOVES];
+  const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+  MoveSelector all(board, kind, killers, tt_move, node_type, &move_history);
+  MoveSelector staged(board, kind, killers, tt_move, node_type, &move_history, TABLE_MOVE_FIRST);
+  HandedOut expected = hand_out_first(all);
+  HandedOut got = hand_out_first(staged);
+  disturb_history(board, list, n, 1);
+  expected = hand_out_rest(all, expected);
+  got = hand_out_rest(staged, got);
+  EXPECT_TRUE(got == expected) << where << " kind " << kind << " node " << node_type << " table move "
+                               << move_to_uci(tt_move);
+  EXPECT_EQ(staged.count, all.count) << where;
+  for (std::size_t i = expected.moves.size(); i-- > 0;) EXPECT_EQ(staged.previous(), expected.moves[i]) << where;
+}
+
 }  // namespace
+
+TEST_F(MoveOrdering, TableMoveFirstHandsOutTheSameOrder) {
+  const char* fens[] = {
+      "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+      "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
+      "4k3/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1",  // in check, en passant answers it
+      "4k3/8/8/3pP3/8/8/8/4K2R w K d6 0 1",   // en passant, also written as a quiet check
+      BANDS_FEN,
+  };
+  Board& board = test_board(START_FEN);
+  uint32_t seed = 99;
+  for (const char* fen : fens) {
+    ASSERT_TRUE(board.set_fen(fen));
+    for (int ply = 0; ply < 12; ++ply) {
+      move_history.clear();
+      Move list[MAX_MOVES];
+      const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+      if (n == 0 || board.free_states() < 1) break;
+      disturb_history(board, list, n);
+      const Move killers[2] = {list[n / 2], list[n - 1]};
+      const std::string where = board.to_fen();
+      // Every generated move as table move, a quiet one in the tactical kinds
+      // included, and moves that are not legal here.
+      std::vector<Move> table_moves(list, list + n);
+      table_moves.push_back(Move());
+      table_moves.push_back(Move(A1, A1));
+      table_moves.push_back(Move(list[0].to(), list[0].from()));
+      for (Move tt_move : table_moves)
+        for (int kind : {SELECT_ALL_MOVES, SELECT_TACTICAL_AND_CHECKS, SELECT_TACTICAL})
+          for (int node_type : {PV_NODE, CUT_NODE, ALL_NODE})
+            expect_same_order(board, kind, kind == SELECT_ALL_MOVES ? killers : nullptr, tt_move, node_type, where);
+      seed = seed * 1664525u + 1013904223u;
+      board.play_move(list[(seed >> 8) % n]);
+    }
+  }
+}
+
+TEST_F(MoveOrdering, NestedTableMoveSelectorsEachSeeTheirOwnHistory) {
+  Board& board = test_board("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  Move list[MAX_MOVES];
+  const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+  const Move tt_move = uci(board, "e2a6");
+  // Three nodes deep along the first moves: the outer two pins see changes
+  // between them, the inner two none and share a copy.
+  std::unique_ptr<MoveSelector> all[3], staged[3];
+  HandedOut expected[3], got[3];
+  for (int i = 0; i < 3; ++i) {
+    all[i] = std::make_unique<MoveSelector>(board, SELECT_ALL_MOVES, nullptr, tt_move, CUT_NODE, &move_history);
+    staged[i] = std::make_unique<MoveSelector>(board, SELECT_ALL_MOVES, nullptr, tt_move, CUT_NODE, &move_history,
+                                               TABLE_MOVE_FIRST);
+    EXPECT_TRUE(staged[i]->rest_pending);
+    expected[i] = hand_out_first(*all[i]);
+    got[i] = hand_out_first(*staged[i]);
+    if (i == 0) disturb_history(board, list, n);
+  }
+  EXPECT_EQ(move_history.pinned_count, 2);
+  for (int i = 2; i >= 0; --i) {
+    disturb_history(board, list + i, n - i);
+    EXPECT_TRUE(hand_out_rest(*staged[i], got[i]) == hand_out_rest(*all[i], expected[i])) << i;
+  }
+  EXPECT_EQ(move_history.pinned_count, 0);
+}
+
+TEST_F(MoveOrdering, TableMoveFirstFallsBackToGeneratingAll) {
+  Board& board = test_board(BANDS_FEN);
+  const Move tt_move = uci(board, "d1d2");
+  {
+    // Every pin slot taken: the next selector generates all at once.
+    std::vector<std::unique_ptr<MoveSelector>> held;
+    for (int i = 0; i < MoveHistory::PIN_SLOTS; ++i) {
+      held.push_back(std::make_unique<MoveSelector>(board, SELECT_ALL_MOVES, nullptr, tt_move, CUT_NODE,
+                                                    &move_history, TABLE_MOVE_FIRST));
+      move_history.add(board, tt_move, 1);
+    }
+    EXPECT_EQ(move_history.pinned_count, MoveHistory::PIN_SLOTS);
+    MoveSelector s(board, SELECT_ALL_MOVES, nullptr, tt_move, CUT_NODE, &move_history, TABLE_MOVE_FIRST);
+    EXPECT_FALSE(s.rest_pending);
+    EXPECT_EQ(s.count, 34);
+  }
+  EXPECT_EQ(move_history.pinned_count, 0);
+  // A history entry as high as the table move's score may come first.
+  move_history.add(board, uci(board, "a1a4"), 3 * TABLE_MOVE_SCORE);
+  MoveSelector rival(board, SELECT_ALL_MOVES, nullptr, tt_move, CUT_NODE, &move_history, TABLE_MOVE_FIRST);
+  EXPECT_FALSE(rival.rest_pending);
+  int see = 0;
+  EXPECT_EQ(rival.next(see), uci(board, "a1a4"));
+  move_history.clear();
+  MoveSelector after_clear(board, SELECT_ALL_MOVES, nullptr, tt_move, CUT_NODE, &move_history, TABLE_MOVE_FIRST);
+  EXPECT_TRUE(after_clear.rest_pending);
+  EXPECT_EQ(after_clear.count, 1);
+}
+
+TEST_F(MoveOrdering, WithoutTableMoveAWinningCaptureGoesFirstAlone) {
+  struct Case {
+    const char* fen;
+    int node_type;
+    int history_bonus;  // given to a1a4 first
+    bool alone;
+  };
+  const Case cases[] = {
+      {BANDS_FEN, CUT_NODE, 0, true},                      // e4xd5 wins a pawn
+      {BANDS_FEN, ALL_NODE, 0, true},                      // every capture ranks above the killers
+      {BANDS_FEN, CUT_NODE, 3 * HISTORY_LIMIT, false},     // a quiet move may rank above it
+      {"4k3/8/4p3/3p4/8/2N5/8/R2QK3 w - - 0 1", PV_NODE, 0, false},  // only losing captures
+      {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", CUT_NODE, 0, false},         // no capture at all
+  };
+  for (const Case& c : cases) {
+    move_history.clear();
+    Board& b = test_board(c.fen);
+    if (c.history_bonus) move_history.add(b, uci(b, "a1a4"), c.history_bonus);
+    const Move killers[2] = {uci(b, "a1a2"), uci(b, "a1a3")};
+    MoveSelector all(b, SELECT_ALL_MOVES, killers, Move(), c.node_type, &move_history);
+    MoveSelector staged(b, SELECT_ALL_MOVES, killers, Move(), c.node_type, &move_history, TABLE_MOVE_FIRST);
+    EXPECT_EQ(staged.rest_pending, c.alone) << c.fen << " " << c.node_type;
+    EXPECT_EQ(staged.count, c.alone ? 1 : all.count) << c.fen;
+    EXPECT_TRUE(hand_out_rest(staged, HandedOut()) == hand_out_rest(all, HandedOut())) << c.fen;
+  }
+}
+
