@@ -1,0 +1,260 @@
+#include "tests/program_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Far beyond what any of these sessions needs, even under an emulator.
+constexpr auto DEADLINE = std::chrono::seconds(120);
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
+
+std::string output_file_name() {
+  static int session_number = 0;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return std::string("session_") + test->test_suite_name() + "_" + test->name() + "_" +
+         std::to_string(++session_number) + ".out";
+}
+
+#if defined(_WIN32)
+bool under_wine() {
+  const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+#endif
+
+// The shell command that starts the program with its output going to `output`.
+std::string shell_command(InputKind kind, const std::string& output) {
+  const std::string program = std::string(VANTRAL_EMULATOR).empty()
+                                  ? std::string(VANTRAL_PROGRAM_PATH)
+                                  : std::string(VANTRAL_EMULATOR) + " " + VANTRAL_PROGRAM_PATH;
+  const std::string run = "exec " + program + " > " + output;
+  // script(1) runs the program on a terminal of its own, fed from script's input.
+  if (kind == InputKind::TERMINAL) return "exec script -qefc '" + run + "' /dev/null > /dev/null";
+  return run;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+
+bool ProgramSession::available(InputKind kind, std::string& why) {
+  switch (kind) {
+    case InputKind::PIPE:
+      return true;
+    case InputKind::NONBLOCKING_PIPE:
+      why = "a POSIX descriptor flag";
+      return false;
+    case InputKind::TERMINAL:
+    case InputKind::UNIX_PIPE_UNDER_WINE:
+      // Under wine a Windows program can start Unix programs: a shell, and
+      // script(1) for a terminal, on which wine gives the program a console.
+      if (under_wine()) return true;
+      why = "needs wine's Unix side";
+      return false;
+  }
+  return false;
+}
+
+ProgramSession::ProgramSession(InputKind kind) : kind_(kind), output_path_(output_file_name()) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  HANDLE read_end = nullptr, write_end = nullptr;
+  if (!CreatePipe(&read_end, &write_end, &inherited, 0)) return;
+  SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
+  input_ = write_end;
+
+  std::string command;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  if (kind == InputKind::PIPE) {
+    command = std::string("\"") + VANTRAL_PROGRAM_PATH + "\"";
+    output = CreateFileA(output_path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  } else {
+    // Wine hands a Windows pipe to a Unix program as a Unix descriptor, and
+    // the nested wine gives that descriptor to the program as it is.
+    command = "/bin/sh -c \"" + shell_command(kind, output_path_) + "\"";
+  }
+
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = read_end;
+  startup.hStdOutput = output != INVALID_HANDLE_VALUE ? output : GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  CloseHandle(read_end);
+  if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
+  if (!started_) return;
+  CloseHandle(process.hThread);
+  process_ = process.hProcess;
+}
+
+ProgramSession::~ProgramSession() {
+  if (process_ && !exited_) TerminateProcess(process_, 1);
+  if (process_) {
+    WaitForSingleObject(process_, 10000);
+    CloseHandle(process_);
+  }
+  close_input();
+  std::remove(output_path_.c_str());
+}
+
+void ProgramSession::send(const std::string& command) {
+  // A console's Enter key arrives through the terminal as a carriage return.
+  const std::string text = command + (kind_ == InputKind::TERMINAL ? "\r" : "\n");
+  DWORD written = 0;
+  if (input_) WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+void ProgramSession::close_input() {
+  if (input_) CloseHandle(input_);
+  input_ = nullptr;
+}
+
+bool ProgramSession::running() {
+  if (exited_ || !process_) return false;
+  if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) return true;
+  DWORD status = 0;
+  GetExitCodeProcess(process_, &status);
+  exit_status_ = static_cast<int>(status);
+  exited_ = true;
+  return false;
+}
+
+int ProgramSession::wait_for_exit() {
+  const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
+  if (running()) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 10000);
+    exited_ = true;
+    return -1;
+  }
+  return exit_status_;
+}
+
+#else
+
+bool ProgramSession::available(InputKind kind, std::string& why) {
+  switch (kind) {
+    case InputKind::PIPE:
+    case InputKind::NONBLOCKING_PIPE:
+      return true;
+    case InputKind::TERMINAL:
+      if (access("/usr/bin/script", X_OK) == 0) return true;
+      why = "script(1) is not installed";
+      return false;
+    case InputKind::UNIX_PIPE_UNDER_WINE:
+      why = "only for the Windows builds";
+      return false;
+  }
+  return false;
+}
+
+ProgramSession::ProgramSession(InputKind kind) : kind_(kind), output_path_(output_file_name()) {
+  std::signal(SIGPIPE, SIG_IGN);  // a program that died must fail the test, not end it
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  if (kind == InputKind::NONBLOCKING_PIPE) fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+  const std::string command = shell_command(kind, output_path_);
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  input_ = ends[1];
+  started_ = pid_ > 0;
+}
+
+ProgramSession::~ProgramSession() {
+  if (pid_ > 0 && !exited_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  close_input();
+  std::remove(output_path_.c_str());
+}
+
+void ProgramSession::send(const std::string& command) {
+  const std::string text = command + "\n";
+  if (input_ >= 0 && write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    ADD_FAILURE() << "could not write \"" << command << "\" to the program";
+}
+
+void ProgramSession::close_input() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
+}
+
+bool ProgramSession::running() {
+  if (exited_ || pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+  exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  exited_ = true;
+  return false;
+}
+
+int ProgramSession::wait_for_exit() {
+  const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    exited_ = true;
+    return -1;
+  }
+  return exit_status_;
+}
+
+#endif
+
+bool ProgramSession::read_more_output() {
+  std::ifstream in(output_path_, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(output_.size()));
+  char buffer[4096];
+  bool got = false;
+  while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
+    output_.append(buffer, static_cast<std::size_t>(in.gcount()));
+    got = true;
+  }
+  return got;
+}
+
+std::string ProgramSession::wait_for_line(const std::string& prefix) {
+  const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+  for (;;) {
+    const std::size_t end = output_.find('\n', next_line_);
+    if (end != std::string::npos) {
+      std::string line = output_.substr(next_line_, end - next_line_);
+      next_line_ = end + 1;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.compare(0, prefix.size(), prefix) == 0) return line;
+      skipped_.push_back(line);
+      continue;
+    }
+    if (read_more_output()) continue;
+    // Output written just before the exit is read once more, then nothing is left.
+    if (!running() && !read_more_output()) return "";
+    if (std::chrono::steady_clock::now() >= deadline) return "";
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  }
+}
