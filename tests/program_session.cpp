@@ -36,14 +36,15 @@ bool under_wine() {
 }
 #endif
 
-// The shell command that starts the program with its output going to `output`.
-std::string shell_command(InputKind kind, const std::string& output) {
+// The shell command that starts the program with its output going to
+// `output`; `on_terminal` runs first on the terminal of a TERMINAL session.
+std::string shell_command(InputKind kind, const std::string& output, const std::string& on_terminal = "") {
   const std::string program = std::string(VANTRAL_EMULATOR).empty()
                                   ? std::string(VANTRAL_PROGRAM_PATH)
                                   : std::string(VANTRAL_EMULATOR) + " " + VANTRAL_PROGRAM_PATH;
   const std::string run = "exec " + program + " > " + output;
   // script(1) runs the program on a terminal of its own, fed from script's input.
-  if (kind == InputKind::TERMINAL) return "exec script -qefc '" + run + "' /dev/null > /dev/null";
+  if (kind == InputKind::TERMINAL) return "exec script -qefc '" + on_terminal + run + "' /dev/null > /dev/null";
   return run;
 }
 
@@ -60,8 +61,9 @@ bool ProgramSession::available(InputKind kind, std::string& why) {
       return false;
     case InputKind::TERMINAL:
     case InputKind::UNIX_PIPE_UNDER_WINE:
-      // Under wine a Windows program can start Unix programs: a shell, and
-      // script(1) for a terminal, on which wine gives the program a console.
+      // Under wine a Windows program can start Unix programs: a shell, which
+      // starts the program through wine with a Unix pipe or a terminal (on
+      // which wine gives the program a console) for its input.
       if (under_wine()) return true;
       why = "needs wine's Unix side";
       return false;
@@ -69,33 +71,105 @@ bool ProgramSession::available(InputKind kind, std::string& why) {
   return false;
 }
 
+namespace {
+
+std::string unix_path(const std::string& windows_path) {
+  using Converter = char*(__cdecl*)(const WCHAR*);
+  const auto convert = reinterpret_cast<Converter>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  char full[MAX_PATH];
+  WCHAR wide[MAX_PATH];
+  if (!convert || !GetFullPathNameA(windows_path.c_str(), MAX_PATH, full, nullptr) ||
+      !MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH))
+    return windows_path;
+  char* converted = convert(wide);
+  if (!converted) return windows_path;
+  const std::string result = converted;
+  HeapFree(GetProcessHeap(), 0, converted);
+  return result;
+}
+
+const char* const END_OF_INPUT = "end-of-input";
+
+bool wait_for_file(const std::string& path, std::chrono::steady_clock::time_point deadline) {
+  while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(POLL_INTERVAL);
+  }
+  return true;
+}
+
+// Starts a Unix shell command. Wine gives a Unix program started from here
+// the Unix process's own standard streams, not the handles of the start-up
+// information, and no process handle to wait on: the command talks through
+// named files only.
+bool start_unix_command(const std::string& command) {
+  std::string line = "/bin/sh -c \"" + command + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  if (process.hThread) CloseHandle(process.hThread);
+  if (process.hProcess) CloseHandle(process.hProcess);
+  return true;
+}
+
+}  // namespace
+
 ProgramSession::ProgramSession(InputKind kind) : kind_(kind), output_path_(output_file_name()) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  if (kind != InputKind::PIPE) {
+    // The test writes into a named pipe that the shell holds open. sed passes
+    // the lines on to the program (through a Unix pipe, or through script's
+    // terminal) and ends its output at END_OF_INPUT, as a closed pipe would.
+    const std::string fifo_path = output_path_ + ".in", open_path = output_path_ + ".open";
+    const std::string terminal_ready_path = output_path_ + ".ready";
+    status_path_ = output_path_ + ".status";
+    for (const std::string& path : {fifo_path, open_path, terminal_ready_path, status_path_})
+      std::remove(path.c_str());
+    const std::string fifo = unix_path(fifo_path), status = unix_path(status_path_);
+    const std::string output = unix_path(output_path_);
+    // Wine's console takes a carriage return for Enter only once it has put
+    // the terminal in raw mode; bytes that came earlier would have had their
+    // carriage returns turned into line feeds. So the terminal starts raw, and
+    // the test writes only once it is.
+    const std::string program =
+        kind == InputKind::TERMINAL
+            ? shell_command(kind, output, "stty raw -echo && touch " + unix_path(terminal_ready_path) + " && ")
+            : shell_command(kind, output);
+    const std::string command = "exec < /dev/null > /dev/null 2>&1; mkfifo " + fifo + " && exec 3<> " + fifo +
+                                " && touch " + unix_path(open_path) + " && sed -u '/^" +
+                                END_OF_INPUT + "$/Q' <&3 3<&- | { (" + program + ") 3<&-; echo $? > " + status +
+                                ".part; mv " + status + ".part " + status + "; }; rm -f " + fifo;
+    const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+    if (!start_unix_command(command) || !wait_for_file(open_path, deadline)) return;
+    std::remove(open_path.c_str());
+    const HANDLE input = CreateFileA(fifo_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (input == INVALID_HANDLE_VALUE) return;
+    input_ = input;
+    started_ = kind != InputKind::TERMINAL || wait_for_file(terminal_ready_path, deadline);
+    std::remove(terminal_ready_path.c_str());
+    return;
+  }
+
   HANDLE read_end = nullptr, write_end = nullptr;
   if (!CreatePipe(&read_end, &write_end, &inherited, 0)) return;
   SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
   input_ = write_end;
-
-  std::string command;
-  HANDLE output = INVALID_HANDLE_VALUE;
-  if (kind == InputKind::PIPE) {
-    command = std::string("\"") + VANTRAL_PROGRAM_PATH + "\"";
-    output = CreateFileA(output_path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  } else {
-    // Wine hands a Windows pipe to a Unix program as a Unix descriptor, and
-    // the nested wine gives that descriptor to the program as it is.
-    command = "/bin/sh -c \"" + shell_command(kind, output_path_) + "\"";
-  }
-
+  std::string command = std::string("\"") + VANTRAL_PROGRAM_PATH + "\"";
+  const HANDLE output = CreateFileA(output_path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = read_end;
-  startup.hStdOutput = output != INVALID_HANDLE_VALUE ? output : GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdOutput = output;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  started_ = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+  started_ = output != INVALID_HANDLE_VALUE &&
+             CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
   CloseHandle(read_end);
   if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
   if (!started_) return;
@@ -109,28 +183,45 @@ ProgramSession::~ProgramSession() {
     WaitForSingleObject(process_, 10000);
     CloseHandle(process_);
   }
+  // A program started through Unix that still runs sees its input end here.
   close_input();
   std::remove(output_path_.c_str());
+  if (!status_path_.empty()) std::remove(status_path_.c_str());
 }
 
 void ProgramSession::send(const std::string& command) {
-  // A console's Enter key arrives through the terminal as a carriage return.
-  const std::string text = command + (kind_ == InputKind::TERMINAL ? "\r" : "\n");
+  // A console's Enter key arrives through the terminal as a carriage return;
+  // sed passes a line on at its line feed, which the console then takes as
+  // the first character of the next line: white space to the program.
+  const std::string text = command + (kind_ == InputKind::TERMINAL ? "\r\n" : "\n");
   DWORD written = 0;
-  if (input_) WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  if (!input_ || !WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+      written != text.size())
+    ADD_FAILURE() << "could not write \"" << command << "\" to the program";
 }
 
 void ProgramSession::close_input() {
-  if (input_) CloseHandle(input_);
+  if (!input_) return;
+  if (!status_path_.empty()) {
+    const std::string end = std::string(END_OF_INPUT) + "\n";
+    DWORD written = 0;
+    WriteFile(input_, end.data(), static_cast<DWORD>(end.size()), &written, nullptr);
+  }
+  CloseHandle(input_);
   input_ = nullptr;
 }
 
 bool ProgramSession::running() {
-  if (exited_ || !process_) return false;
-  if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) return true;
-  DWORD status = 0;
-  GetExitCodeProcess(process_, &status);
-  exit_status_ = static_cast<int>(status);
+  if (exited_ || !started_) return false;
+  if (process_) {
+    if (WaitForSingleObject(process_, 0) != WAIT_OBJECT_0) return true;
+    DWORD status = 0;
+    GetExitCodeProcess(process_, &status);
+    exit_status_ = static_cast<int>(status);
+  } else {
+    std::ifstream status(status_path_);
+    if (!(status >> exit_status_)) return true;
+  }
   exited_ = true;
   return false;
 }
@@ -139,8 +230,10 @@ int ProgramSession::wait_for_exit() {
   const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
   while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
   if (running()) {
-    TerminateProcess(process_, 1);
-    WaitForSingleObject(process_, 10000);
+    if (process_) {
+      TerminateProcess(process_, 1);
+      WaitForSingleObject(process_, 10000);
+    }
     exited_ = true;
     return -1;
   }

@@ -53,8 +53,9 @@ class ProgramSession {
   std::size_t next_line_ = 0;   // offset of the first line not yet handed out
   std::vector<std::string> skipped_;
 #if defined(_WIN32)
-  void* process_ = nullptr;
+  void* process_ = nullptr;  // the program itself, or nothing when started through Unix
   void* input_ = nullptr;
+  std::string status_path_;  // through Unix: holds the exit status once the program has ended
 #else
   int pid_ = -1;
   int input_ = -1;
