@@ -42,6 +42,9 @@ class ProgramSession {
 
  private:
   bool read_more_output();
+#if defined(_WIN32)
+  bool start_through_unix();
+#endif
   bool running();
 
   InputKind kind_;
