@@ -273,42 +273,6 @@ bool ProgramSession::available(InputKind kind, std::string& why) {
   return false;
 }
 
-// The test writes into a named pipe that the shell holds open. sed passes the
-// lines on to the program (through a Unix pipe, or through script's terminal)
-// and ends its output at END_OF_INPUT, as a closed pipe would.
-bool ProgramSession::start_through_unix() {
-  const std::string fifo_path = output_path_ + ".in", open_path = output_path_ + ".open";
-  const std::string terminal_ready_path = output_path_ + ".ready";
-  status_path_ = output_path_ + ".status";
-  for (const std::string& path : {fifo_path, open_path, terminal_ready_path, status_path_})
-    std::remove(path.c_str());
-  const std::string fifo = unix_path(fifo_path), status = unix_path(status_path_);
-  const std::string output = unix_path(output_path_);
-  // Wine's console takes a carriage return for Enter only once it has put the
-  // terminal in raw mode; bytes that came earlier would have had their
-  // carriage returns turned into line feeds. So the terminal starts raw, and
-  // the test writes only once it is.
-  const std::string program =
-      kind_ == InputKind::TERMINAL
-          ? shell_command(kind_, output, "stty raw -echo && touch " + unix_path(terminal_ready_path) + " && ")
-          : shell_command(kind_, output);
-  const std::string command = "exec < /dev/null > /dev/null 2>&1; mkfifo " + fifo + " && exec 3<> " + fifo +
-                              " && touch " + unix_path(open_path) + " && sed -u '/^" + END_OF_INPUT + "$/Q' <&3 3<&- | { (" +
-                              program + ") 3<&-; echo $? > " + status + ".part; mv " + status + ".part " + status +
-                              "; }; rm -f " + fifo;
-  const auto deadline = std::chrono::steady_clock::now() + START_DEADLINE;
-  if (!start_unix_command(command) || !wait_for_file(open_path, deadline)) return false;
-  std::remove(open_path.c_str());
-  const HANDLE input = CreateFileA(fifo_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (input == INVALID_HANDLE_VALUE) return false;
-  input_ = input;
-  const bool ready = kind_ != InputKind::TERMINAL || wait_for_file(terminal_ready_path, deadline);
-  std::remove(terminal_ready_path.c_str());
-  if (!ready) close_input();
-  return ready;
-}
-
 ProgramSession::ProgramSession(InputKind kind) : kind_(kind), output_path_(output_file_name()) {
   std::signal(SIGPIPE, SIG_IGN);  // a program that died must fail the test, not end it
   int ends[2];
