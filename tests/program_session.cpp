@@ -138,10 +138,11 @@ bool ProgramSession::start_through_unix() {
       kind_ == InputKind::TERMINAL
           ? shell_command(kind_, output, "stty raw -echo && touch " + unix_path(terminal_ready_path) + " && ")
           : shell_command(kind_, output);
+  const std::string pass_lines = "sed -u '/^" + std::string(END_OF_INPUT) + "$/Q' <&3 3<&-";
+  const std::string save_status = "echo $? > " + status + ".part; mv " + status + ".part " + status;
   const std::string command = "exec < /dev/null > /dev/null 2>&1; mkfifo " + fifo + " && exec 3<> " + fifo +
-                              " && touch " + unix_path(open_path) + " && sed -u '/^" + END_OF_INPUT + "$/Q' <&3 3<&- | { (" +
-                              program + ") 3<&-; echo $? > " + status + ".part; mv " + status + ".part " + status +
-                              "; }; rm -f " + fifo;
+                              " && touch " + unix_path(open_path) + " && " + pass_lines + " | { (" + program +
+                              ") 3<&-; " + save_status + "; }; rm -f " + fifo;
   const auto deadline = std::chrono::steady_clock::now() + START_DEADLINE;
   if (!start_unix_command(command) || !wait_for_file(open_path, deadline)) return false;
   std::remove(open_path.c_str());
