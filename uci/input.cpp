@@ -23,11 +23,19 @@ namespace {
 #if defined(_WIN32)
 
 std::size_t read_standard_input(char* buffer, std::size_t size) {
-  DWORD got = 0;
-  // Consoles, pipes (Windows' own, or a Unix pipe under wine) and files all
-  // block here until bytes arrive; any failure, a closed pipe included, ends the input.
-  if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
-  return got;
+  const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  const bool pipe = GetFileType(handle) == FILE_TYPE_PIPE;
+  for (;;) {
+    DWORD got = 0;
+    // Consoles, pipes (Windows' own, or a Unix pipe under wine) and files all
+    // block here until bytes arrive; any failure, a closed pipe included, ends the input.
+    if (!ReadFile(handle, buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
+    if (got > 0 || !pipe) return got;
+    // Nothing read from a pipe whose writer is still there: it wrote zero
+    // bytes. (A Unix pipe under wine reads nothing at its end, and cannot be peeked.)
+    DWORD available = 0;
+    if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return 0;
+  }
 }
 
 #else
