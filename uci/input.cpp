@@ -1,6 +1,14 @@
 #include "uci/input.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "uci/line_reader.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -12,96 +20,150 @@
 
 namespace {
 
-std::string pending;  // bytes read but not yet handed out as lines
-bool input_ended = false;
-
 #if defined(_WIN32)
 
-HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
-
-// Blocks until some input arrives; returns the byte count, 0 at the end.
-std::size_t read_some(char* buffer, std::size_t size) {
-  DWORD got = 0;
-  if (!ReadFile(input_handle(), buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
-  return got;
-}
-
-bool descriptor_ready() {
-  const HANDLE handle = input_handle();
-  switch (GetFileType(handle)) {
-    case FILE_TYPE_PIPE: {
-      DWORD available = 0;
-      // A failing peek means the writer has gone: the read will report the end.
-      if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return true;
-      return available > 0;
-    }
-    case FILE_TYPE_CHAR: {
-      // A console read returns only once the line is entered, so wait for Enter.
-      INPUT_RECORD records[128];
-      DWORD count = 0;
-      if (!PeekConsoleInputA(handle, records, 128, &count)) return true;
-      for (DWORD i = 0; i < count; ++i)
-        if (records[i].EventType == KEY_EVENT && records[i].Event.KeyEvent.bKeyDown &&
-            records[i].Event.KeyEvent.wVirtualKeyCode == VK_RETURN)
-          return true;
-      return false;
-    }
-    default:
-      return true;  // files are always ready
+std::size_t read_standard_input(char* buffer, std::size_t size) {
+  const HANDLE handle = GetStdHandle(STD_INPUT_HANDLE);
+  const bool pipe = GetFileType(handle) == FILE_TYPE_PIPE;
+  for (;;) {
+    DWORD got = 0;
+    // Consoles, pipes (Windows' own, or a Unix pipe under wine) and files all
+    // block here until bytes arrive; any failure, a closed pipe included, ends the input.
+    if (!ReadFile(handle, buffer, static_cast<DWORD>(size), &got, nullptr)) return 0;
+    if (got > 0 || !pipe) return got;
+    // Nothing read from a pipe whose writer is still there: it wrote zero
+    // bytes. (A Unix pipe under wine reads nothing at its end, and cannot be peeked.)
+    DWORD available = 0;
+    if (!PeekNamedPipe(handle, nullptr, 0, nullptr, &available, nullptr)) return 0;
   }
 }
 
 #else
 
-std::size_t read_some(char* buffer, std::size_t size) {
+std::size_t read_standard_input(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = read(STDIN_FILENO, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A parent may hand us a non-blocking descriptor: wait instead of spinning.
+      pollfd fd{STDIN_FILENO, POLLIN, 0};
+      poll(&fd, 1, -1);
+    } else if (errno != EINTR) {
+      return 0;
+    }
   }
-}
-
-bool descriptor_ready() {
-  pollfd fd{STDIN_FILENO, POLLIN, 0};
-  // Errors and hang-ups count as ready: the read then reports the end.
-  return poll(&fd, 1, 0) != 0;
 }
 
 #endif
 
-bool fill_buffer() {
-  char chunk[4096];
-  const std::size_t got = read_some(chunk, sizeof(chunk));
-  if (got == 0) {
-    input_ended = true;
-    return false;
+// Lines on their way from the reader thread to the command loop. The loop
+// takes the queued lines as one batch, so the two threads meet once per
+// batch rather than once per line. The weight of the queue and of the batch
+// being handed out is bounded: a thread that gets ahead blocks until the
+// loop has worked through its batch.
+class LineQueue {
+ public:
+  void push(std::string line) {
+    const std::size_t weight = weight_of(line);
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (weight_ != 0 && weight_ + weight > MAX_WEIGHT) {
+      thread_waits_ = true;
+      room_.wait(lock, [&] { return weight_ == 0 || weight_ + weight <= MAX_WEIGHT; });
+      thread_waits_ = false;
+    }
+    weight_ += weight;
+    queued_.push_back(std::move(line));
+    waiting_.store(true, std::memory_order_release);
+    if (loop_waits_) filled_.notify_one();
   }
-  pending.append(chunk, got);
-  return true;
+
+  void close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    waiting_.store(true, std::memory_order_release);
+    if (loop_waits_) filled_.notify_one();
+  }
+
+  // Called by the command loop only.
+  bool pop(std::string& line) {
+    if (batch_.empty()) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      weight_ -= batch_weight_;  // the previous batch is used up
+      if (thread_waits_) room_.notify_one();
+      if (queued_.empty() && !closed_) {
+        loop_waits_ = true;
+        filled_.wait(lock, [&] { return !queued_.empty() || closed_; });
+        loop_waits_ = false;
+      }
+      batch_.swap(queued_);
+      batch_weight_ = weight_;
+      waiting_.store(closed_, std::memory_order_release);
+      if (batch_.empty()) return false;
+    }
+    line = std::move(batch_.front());
+    batch_.pop_front();
+    return true;
+  }
+
+  // Called by the command loop only, every few thousand nodes of a search: no lock.
+  bool ready() const { return !batch_.empty() || waiting_.load(std::memory_order_acquire); }
+
+ private:
+  static constexpr std::size_t MAX_WEIGHT = 2 * MAX_INPUT_LINE;
+  static constexpr std::size_t LINE_OVERHEAD = 64;  // so that empty lines weigh too
+
+  static std::size_t weight_of(const std::string& line) { return line.capacity() + LINE_OVERHEAD; }
+
+  std::mutex mutex_;
+  std::condition_variable filled_, room_;
+  std::deque<std::string> queued_;
+  std::size_t weight_ = 0;  // of the queued lines and the batch
+  bool closed_ = false;
+  bool thread_waits_ = false, loop_waits_ = false;
+  std::atomic<bool> waiting_{false};  // lines queued, or the input closed
+
+  std::deque<std::string> batch_;  // the loop's own: no lock
+  std::size_t batch_weight_ = 0;
+};
+
+struct StandardInput {
+  LineReader reader{read_standard_input};
+  LineQueue queue;
+  bool threaded = false;  // false: the thread could not start, reads happen in the caller
+
+  void read_all() {
+    std::string line;
+    while (reader.next_line(line)) queue.push(std::move(line));
+    queue.close();
+  }
+};
+
+// Started on first use, so that the bench and perft modes never touch the
+// input. Never destroyed: at exit the thread may still be blocked in a read.
+StandardInput& standard_input() {
+  static StandardInput* const input = [] {
+    StandardInput* created = new StandardInput;
+    try {
+      std::thread(&StandardInput::read_all, created).detach();
+      created->threaded = true;
+    } catch (const std::system_error&) {
+    }
+    return created;
+  }();
+  return *input;
 }
 
 }  // namespace
 
 bool read_input_line(std::string& line) {
-  std::size_t end;
-  while ((end = pending.find('\n')) == std::string::npos) {
-    if (input_ended || !fill_buffer()) {
-      if (pending.empty()) return false;
-      line.swap(pending);  // a last line without its line end
-      pending.clear();
-      return true;
-    }
-  }
-  line.assign(pending, 0, end);
-  pending.erase(0, end + 1);
-  return true;
+  StandardInput& input = standard_input();
+  if (!input.threaded) return input.reader.next_line(line);
+  return input.queue.pop(line);
 }
 
 bool input_line_ready() {
-  if (input_ended || pending.find('\n') != std::string::npos) return true;
-  while (descriptor_ready()) {
-    if (!fill_buffer()) return true;
-    if (pending.find('\n') != std::string::npos) return true;
-  }
-  return false;
+  StandardInput& input = standard_input();
+  // Without the thread the input cannot be watched; saying "ready" lets a
+  // search hear the next line, even though it waits for it.
+  return !input.threaded || input.queue.ready();
 }
