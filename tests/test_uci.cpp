@@ -33,6 +33,12 @@ void expect_lines(const std::vector<std::string>& got, const std::vector<std::st
         << context << "\nline " << i << ": \"" << got[i] << "\" does not match " << patterns[i];
 }
 
+std::string repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 uint64_t last_node_count(const std::vector<std::string>& lines, size_t nth_search) {
   // The node count of the last "info" line before the nth "bestmove".
   uint64_t nodes = 0;
@@ -130,6 +136,9 @@ TEST(Uci, PositionCommands) {
        "4k3/8/8/8/8/8/8/4K3 w K - 0 1"},
       {"lines during an unlimited search wait their turn", "go infinite\nposition startpos moves a2a3\nstop\neval\n",
        "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
+      // 130,000 short lines weigh more than the queue takes: the move after them is dropped.
+      {"a flood of lines during an unlimited search is cut off",
+       "go infinite\n" + repeated("x\n", 130000) + "position startpos moves a2a3\nstop\neval\n", start},
   };
   for (const Session& s : sessions) {
     const ProgramRun run = run_program("", s.input);

@@ -35,14 +35,28 @@ constexpr int SEARCH_STATE_RESERVE = SEARCH_FRAME_COUNT + 1;
 Board boards[2];
 Board* current = &boards[0];
 
-// Lines that arrived during an unlimited search, run once it has ended.
+// Lines that arrived during an unlimited search, run once it has ended. A
+// flood of them beyond this weight is dropped, so that memory stays bounded
+// whatever the input holds; each line weighs its bytes and a fixed overhead.
+constexpr std::size_t MAX_QUEUED_WEIGHT = std::size_t(8) << 20;
+constexpr std::size_t QUEUED_LINE_OVERHEAD = 64;
 std::deque<std::string> queued_lines;
+std::size_t queued_weight = 0;
+
+void queue_line(const std::string& line) {
+  const std::size_t weight = line.size() + QUEUED_LINE_OVERHEAD;
+  if (queued_weight + weight > MAX_QUEUED_WEIGHT) return;
+  queued_weight += weight;
+  queued_lines.push_back(line);
+}
+
 bool quit_requested = false;
 
 bool next_line(std::string& line) {
   if (!queued_lines.empty()) {
     line = std::move(queued_lines.front());
     queued_lines.pop_front();
+    queued_weight -= line.size() + QUEUED_LINE_OVERHEAD;
     return true;
   }
   return read_input_line(line);
@@ -73,7 +87,7 @@ bool ends_unlimited_search(bool line_read, const std::string& line) {
   if (command == "isready")
     std::cout << "readyok" << std::endl;
   else
-    queued_lines.push_back(line);
+    queue_line(line);
   return false;
 }
 
