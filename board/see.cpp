@@ -76,7 +76,11 @@ int see(const Board& board, Move m) {
     for (; capturer <= KING; ++capturer)
       if ((bb = own & board.piece_bb[side][capturer])) break;
     occ &= ~(bb & (0 - bb));  // the lowest one of that kind
-    attackers |= (bishop_attacks(to, occ) & diagonal) | (rook_attacks(to, occ) & lines);
+    // Only a line through the square just vacated can open: a pawn or bishop
+    // stood on a diagonal of the target, a rook on a rank or file, a knight
+    // on neither.
+    if (capturer == PAWN || capturer == BISHOP || capturer >= QUEEN) attackers |= bishop_attacks(to, occ) & diagonal;
+    if (capturer >= ROOK) attackers |= rook_attacks(to, occ) & lines;
     attackers &= occ;
 
     gain[i + 1] = see_value[on_target] - gain[i];
