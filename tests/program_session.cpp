@@ -242,18 +242,10 @@ bool ProgramSession::running() {
   return false;
 }
 
-int ProgramSession::wait_for_exit() {
-  const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
-  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
-  if (running()) {
-    if (process_) {
-      TerminateProcess(process_, 1);
-      WaitForSingleObject(process_, 10000);
-    }
-    exited_ = true;
-    return -1;
-  }
-  return exit_status_;
+void ProgramSession::kill_program() {
+  if (!process_) return;
+  TerminateProcess(process_, 1);
+  WaitForSingleObject(process_, 10000);
 }
 
 #else
@@ -322,19 +314,23 @@ bool ProgramSession::running() {
   return false;
 }
 
+void ProgramSession::kill_program() {
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+#endif
+
 int ProgramSession::wait_for_exit() {
   const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
   while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
   if (running()) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    kill_program();
     exited_ = true;
     return -1;
   }
   return exit_status_;
 }
-
-#endif
 
 bool ProgramSession::read_more_output() {
   std::ifstream in(output_path_, std::ios::binary);

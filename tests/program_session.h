@@ -46,6 +46,7 @@ class ProgramSession {
   bool start_through_unix();
 #endif
   bool running();
+  void kill_program();  // one still running after the deadline
 
   InputKind kind_;
   bool started_ = false;
