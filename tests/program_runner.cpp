@@ -34,10 +34,16 @@ ProgramRun run_program(const std::string& arguments, const std::string& input) {
   const std::string command = std::string(VANTRAL_PROGRAM_COMMAND) + (arguments.empty() ? "" : " " + arguments) +
                               " < " + in_path + " > " + out_path + " 2> " + err_path;
   ProgramRun run;
-  const int status = std::system(command.c_str());
 #if defined(_WIN32)
+  // Under wine, with several suites starting programs at once, the shell now
+  // and then fails to start one and answers "not recognised" (9009) without
+  // having run it. The program itself never exits with that status.
+  const int shell_could_not_start = 9009;
+  int status = std::system(command.c_str());
+  for (int retry = 0; retry < 3 && status == shell_could_not_start; ++retry) status = std::system(command.c_str());
   run.exit_status = status;
 #else
+  const int status = std::system(command.c_str());
   run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
   run.raw_output = read_file(out_path);
