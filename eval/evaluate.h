@@ -15,7 +15,9 @@ int evaluate_position(const Board& board);
 
 constexpr PhaseScore BISHOP_PAIR_BONUS = {40, 50};
 // Twice the opening value of two knights, two bishops, two rooks and a queen.
-constexpr int PHASE_TOTAL = 2 * (2 * 325 + 2 * 325 + 2 * 549 + 1000);
+constexpr int PHASE_TOTAL = 2 * (2 * piece_value[KNIGHT].op + 2 * piece_value[BISHOP].op +
+                                 2 * piece_value[ROOK].op + piece_value[QUEEN].op);
+static_assert(PHASE_TOTAL == 6796, "the phase scale of the starting material");
 constexpr int PHASE_SCALE = 1024;
 
 // One cached pawn-structure result: the net white-minus-black value of the

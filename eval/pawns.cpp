@@ -17,7 +17,8 @@ constexpr int forward(Color c) { return c == WHITE ? 8 : -8; }
 constexpr Bitboard shift_behind(Color c, Bitboard b) { return c == WHITE ? b >> 8 : b << 8; }
 
 // A passed pawn the enemy king cannot catch is worth about a rook.
-constexpr int UNSTOPPABLE_PASSER_BONUS = 549;
+constexpr int UNSTOPPABLE_PASSER_BONUS = piece_value[ROOK].eg;
+static_assert(UNSTOPPABLE_PASSER_BONUS == 549, "an unstoppable passer is worth a rook");
 
 }  // namespace
 
