@@ -23,10 +23,11 @@ bool material_is_reachable(const Board& board, Color c) {
   return pawns <= 8 && extra <= 8 - pawns;
 }
 
-// Reads one decimal field the way a text stream does. Returns false when the
+// Reads one of the FEN's two counters (the half-move clock and the move
+// number) the way a text stream does. Returns false when the
 // text has ended (the field keeps its value); a field that is not a number
 // reads as 0 and ends the reading.
-bool read_number(std::istringstream& in, int& field, bool& in_range) {
+bool read_fen_counter(std::istringstream& in, int& field, bool& in_range) {
   in >> std::ws;
   if (in.eof()) return false;
   long long value = 0;
@@ -118,7 +119,7 @@ bool Board::set_fen(const std::string& fen) {
   }
 
   std::istringstream numbers(fen.substr(pos));
-  if (read_number(numbers, state->rule50, playable)) read_number(numbers, move_number, playable);
+  if (read_fen_counter(numbers, state->rule50, playable)) read_fen_counter(numbers, move_number, playable);
 
   state->pinned = compute_blockers(true, turn);
   state->discovered_checkers = compute_blockers(false, turn);

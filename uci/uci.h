@@ -28,6 +28,5 @@ SearchLimits read_go_limits(std::istringstream& words, Color side_to_move);
 // when the word is missing or is not a number.
 bool read_hash_megabytes(std::istringstream& words, uint64_t& megabytes);
 
-struct Board;
 // The position the loop's commands work on.
 const Board& uci_position();
