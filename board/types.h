@@ -21,13 +21,6 @@ enum : int { NORMAL = 0, EN_PASSANT = 1, PROMOTION = 2, CASTLING = 3 };
 
 enum : int { NO_CHECK = 0, DIRECT_CHECK = 1, DISCOVERED_CHECK = 2 };
 
-constexpr int SCORE_INFINITE = 32767;
-constexpr int MATE_SCORE = 32000;
-constexpr int MATE_THRESHOLD = 31872;
-constexpr int TEMPO_BONUS = 4;
-
-enum : int { PV_NODE = 0, CUT_NODE = 1, ALL_NODE = -1 };
-
 // Room in every move list. Legal positions reach 218 moves; the slack covers
 // any position the FEN reader accepts (its material is bounded to what
 // promotions can produce) plus the duplicate en-passant capture that the

@@ -44,7 +44,7 @@ void run_benchmark(int depth, std::ostream& out) {
     out << board.to_fen() << std::endl;
     search_best_move(board, limits, out);
     out << std::endl;
-    signature += node_count;
+    signature += search_state.node_count;
   }
   const int64_t elapsed = clock_microseconds() - start;
   out << "signature = " << signature << std::endl;

@@ -10,12 +10,7 @@
 #include "search/search.h"
 #include "search/tt.h"
 
-int time_allowance = 0;
-int time_allowance_max = 0;
-
 namespace {
-
-int64_t elapsed_ms() { return (clock_microseconds() - search_start_time) / 1000; }
 
 // The answer of a search that ends without a best move: a GUI forfeits a game
 // on "bestmove 0000", so any legal move beats none. The move the interrupted
@@ -26,12 +21,13 @@ Move legal_fallback_move(Board& board, Move held, const SearchFrame& root) {
   const TTEntry* e = transposition_table.lookup(board.position_key());
   const Move table_move = e && e->depth >= 0 ? e->move : Move();
   MoveSelector ordering(board, SELECT_ALL_MOVES, root.killers, table_move, PV_NODE, &move_history);
-  int see_value;
-  return ordering.next(see_value);
+  int exchange_value;
+  return ordering.next(exchange_value);
 }
 
 void write_search_line(std::ostream& out, int score, int depth) {
-  out << "info score cp " << score << " depth " << depth << " nodes " << node_count << " time " << elapsed_ms();
+  out << "info score cp " << score << " depth " << depth << " nodes " << search_state.node_count << " time "
+      << search_elapsed_ms();
 }
 
 }  // namespace
@@ -54,6 +50,8 @@ void write_principal_variation(std::ostream& out, Board& board) {
 int halved_time_allowance(int ms) { return ms > 0 ? std::max(1, ms >> 1) : ms; }
 
 void set_time_allowances(const SearchLimits& limits) {
+  int32_t& time_allowance = search_state.time_allowance;
+  int32_t& time_allowance_max = search_state.time_allowance_max;
   if (limits.time_exhausted) {
     time_allowance = time_allowance_max = 1;
   } else if (limits.move_time > 0) {
@@ -72,7 +70,8 @@ void set_time_allowances(const SearchLimits& limits) {
 }
 
 Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& out) {
-  search_start_time = clock_microseconds();
+  SearchState& st = search_state;
+  st.search_start_time = clock_microseconds();
 
   SearchFrame frames[SEARCH_FRAME_COUNT];
   for (int i = 0; i < SEARCH_FRAME_COUNT; ++i) {
@@ -84,8 +83,9 @@ Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& ou
     f.no_null_move = f.after_null_move = false;
   }
 
-  node_count = 0;
-  node_limit = limits.nodes;
+  st.node_count = 0;
+  st.node_limit = limits.nodes;
+  st.stop_requested = limits.stop_requested;
   set_time_allowances(limits);
   move_history.clear();
   transposition_table.advance_generation();
@@ -97,9 +97,9 @@ Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& ou
   int beta = SCORE_INFINITE;
 
   for (int depth = 1; depth <= deepest; ++depth) {
-    iteration_time_limit = time_allowance;
+    st.iteration_time_limit = st.time_allowance;
     // A winning capture needs less thought; halving never drops the limit.
-    if (!best.is_none() && see(board, best) > 0) iteration_time_limit = halved_time_allowance(time_allowance);
+    if (!best.is_none() && see(board, best) > 0) st.iteration_time_limit = halved_time_allowance(st.time_allowance);
 
     int delta = ASPIRATION_DELTA;
     int score;
@@ -120,11 +120,11 @@ Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& ou
         beta += delta;
         out << " lowerbound" << std::endl;
       }
-      iteration_time_limit = time_allowance_max;
+      st.iteration_time_limit = st.time_allowance_max;
       delta *= 2;
     }
 
-    if (depth > 3 && std::abs(score) < MATE_THRESHOLD) {
+    if (depth > FULL_WINDOW_DEPTHS && std::abs(score) < MATE_THRESHOLD) {
       alpha = score - delta;
       beta = score + delta;
     }

@@ -18,18 +18,20 @@ struct SearchLimits {
   // A clock or move time given at 0 or below: the shortest time limit, since
   // the flag is about to fall (the fields above hold 0 for "not given").
   bool time_exhausted;
+  // Asked at every poll when set: a true answer ends the search like a
+  // reached limit. Lets the front end stop a search that has no limit.
+  bool (*stop_requested)() = nullptr;
 };
 
 constexpr int ASPIRATION_DELTA = 16;
 constexpr int TIME_RESERVE_MS = 100;
 constexpr int DEFAULT_MOVES_TO_GO = 30;
 constexpr int MAX_PV_MOVES = 128;
+// Depths up to this one are searched with the full window; the later ones
+// start inside an aspiration window around the previous score.
+constexpr int FULL_WINDOW_DEPTHS = 3;
 
-// Milliseconds for a depth, and for the rest of a depth once its window has
-// failed; 0 means no time limit. Set at the start of every search.
-extern int time_allowance;
-extern int time_allowance_max;
-
+// Sets the search state's two time allowances from the limits.
 void set_time_allowances(const SearchLimits& limits);
 // The allowance of a depth whose previous best move wins material: half,
 // but never so little that it would read as no limit.

@@ -133,8 +133,8 @@ void MoveSelector::start_with_capture() {
   }
   if (capture_count > 0) {
     const int best = key_position(best_key);
-    // Killers score 1999 and 1998, other quiet moves their history value.
-    if (moves[top + best].score > std::max(1999, history->peak) && (pin_slot = history->pin()) >= 0) {
+    // A killer scores FIRST_KILLER_SCORE at most, any other quiet move its history value.
+    if (moves[top + best].score > std::max(FIRST_KILLER_SCORE, history->peak) && (pin_slot = history->pin()) >= 0) {
       first_capture = best;
       stage_first(moves[top + best]);
       return;
@@ -218,18 +218,16 @@ void MoveSelector::score_move(RankedMove& rm, const MoveHistory::Table& history_
     if (kind != SELECT_ALL_MOVES) {
       rm.score = mvv_lva(*board, m);
     } else if (node_type == ALL_NODE) {
-      rm.score = mvv_lva(*board, m) + 2000;
+      rm.score = mvv_lva(*board, m) + CAPTURE_BAND;
     } else {
       const int s = see(*board, m);
       rm.see = s;
-      rm.score = s >= 0 ? s + 2000 : s - 2000;
+      rm.score = s >= 0 ? s + CAPTURE_BAND : s - CAPTURE_BAND;
     }
-  } else if (!killers) {
-    rm.score = MoveHistory::entry(history_values, *board, m);
-  } else if (m == killers[0]) {
-    rm.score = 1999;
-  } else if (m == killers[1]) {
-    rm.score = 1998;
+  } else if (killers && m == killers[0]) {
+    rm.score = FIRST_KILLER_SCORE;
+  } else if (killers && m == killers[1]) {
+    rm.score = SECOND_KILLER_SCORE;
   } else {
     rm.score = MoveHistory::entry(history_values, *board, m);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/board.h"
+#include "search/types.h"
 
 enum : int { SELECT_ALL_MOVES = 0, SELECT_TACTICAL_AND_CHECKS = 1, SELECT_TACTICAL = 2 };
 
@@ -15,7 +16,16 @@ enum : int { GENERATE_ALL = 0, TABLE_MOVE_FIRST = 1 };
 
 constexpr int SEE_UNKNOWN = -32767;
 constexpr int HISTORY_LIMIT = 2000;
+
+// Ordering bands of a node of the main search: the table move first; captures
+// and promotions that lose nothing at CAPTURE_BAND and above (every one of
+// them at an all-node); the killers just below; quiet moves by history; the
+// losing captures below -CAPTURE_BAND.
 constexpr int TABLE_MOVE_SCORE = 32767;
+constexpr int CAPTURE_BAND = 2000;
+constexpr int FIRST_KILLER_SCORE = CAPTURE_BAND - 1;
+constexpr int SECOND_KILLER_SCORE = CAPTURE_BAND - 2;
+static_assert(FIRST_KILLER_SCORE == 1999 && SECOND_KILLER_SCORE == 1998, "killers rank just below the even captures");
 
 // Scores by which quiet moves of one shape (side, piece, destination) did well.
 struct MoveHistory {

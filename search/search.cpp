@@ -1,6 +1,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstdlib>
 
@@ -10,24 +11,43 @@
 #include "eval/evaluate.h"
 #include "search/ordering.h"
 
-int64_t search_start_time = 0;
-uint64_t node_count = 0;
-uint64_t node_limit = 0;
-int32_t iteration_time_limit = 0;
-bool (*search_stop_requested)() = nullptr;
+SearchState search_state;
 
 namespace {
 
-constexpr int MATE_BOUND = MATE_THRESHOLD - 1;  // largest score that is not a mate score
+// Quiescence futility counts what a move takes at its endgame value. An
+// en-passant capture lands on an empty square, so its pawn is added apart; a
+// promotion gives up its pawn, at exchange value, for the new piece.
+constexpr int EN_PASSANT_GAIN = piece_value[PAWN].eg;
+constexpr int PROMOTING_PAWN_VALUE = see_value[PAWN];
+static_assert(EN_PASSANT_GAIN == 100 && PROMOTING_PAWN_VALUE == 85, "futility gains of en passant and promotion");
+
+// Bad quiet moves that a node searches before it prunes the rest by count.
+constexpr int move_count_limit(int depth) { return depth * depth + 2; }
+// Bad quiet moves that a node reduces by BAD_MOVE_REDUCTION before it reduces
+// the later ones by LATE_BAD_QUIET_REDUCTION.
+constexpr int late_reduction_start(int depth) { return 8 / depth + 2; }
+constexpr int BAD_MOVE_REDUCTION = 1;
+constexpr int LATE_BAD_QUIET_REDUCTION = 2;
 
 // The limits are looked at once every NODE_POLL_INTERVAL nodes only.
 [[gnu::noinline]] void check_search_limits(Board& board) {
-  if (node_limit != 0 && node_count >= node_limit) unwind_and_abort(board);
-  if (iteration_time_limit != 0) {
-    const int64_t elapsed_ms = (clock_microseconds() - search_start_time) / 1000;
-    if (elapsed_ms > iteration_time_limit) unwind_and_abort(board);
-  }
-  if (search_stop_requested && search_stop_requested()) unwind_and_abort(board);
+  const SearchState& st = search_state;
+  if (st.node_limit != 0 && st.node_count >= st.node_limit) unwind_and_abort(board);
+  if (st.iteration_time_limit != 0 && search_elapsed_ms() > st.iteration_time_limit) unwind_and_abort(board);
+  if (st.stop_requested && st.stop_requested()) unwind_and_abort(board);
+}
+
+inline void poll_search_limits(Board& board) {
+  ++search_state.node_count;
+  if ((search_state.node_count & (NODE_POLL_INTERVAL - 1)) == 0) check_search_limits(board);
+}
+
+// The frame of the node's parent. The root has none and never asks: it is a
+// PV node, which makes no null move, and no null move leads to it.
+inline const SearchFrame& parent_frame(const SearchFrame* ss) {
+  assert(ss->ply > 0);
+  return ss[-1];
 }
 
 // Pieces of the side to move that stand en prise: attacked and undefended,
@@ -53,7 +73,7 @@ inline void play_prefetching(Board& board, Move m) {
 // The static evaluation of a node that the table does not know.
 int fresh_static_eval(const Board& board, const SearchFrame* ss, bool in_check) {
   if (in_check) return -SCORE_INFINITE;
-  if (ss->after_null_move) return -(ss - 1)->static_eval;
+  if (ss->after_null_move) return -parent_frame(ss).static_eval;
   return evaluate_position(board);
 }
 
@@ -66,13 +86,6 @@ int64_t clock_microseconds() {
   using namespace std::chrono;
   return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
-
-inline void poll_search_limits_inline(Board& board) {
-  ++node_count;
-  if ((node_count & (NODE_POLL_INTERVAL - 1)) == 0) check_search_limits(board);
-}
-
-void poll_search_limits(Board& board) { poll_search_limits_inline(board); }
 
 void unwind_and_abort(Board& board) {
   while (board.state > board.root_state) board.undo_move();
@@ -96,7 +109,7 @@ bool table_cuts_node(TTEntry& e, int depth, int beta, int ply, int node_type, in
 }
 
 int search_quiescence(Board& board, int alpha, int beta, int depth, int node_type, SearchFrame* ss) {
-  poll_search_limits_inline(board);
+  poll_search_limits(board);
   const bool in_check = board.state->checkers != 0;
   ss->best_move = Move();
   if (board.is_draw()) return 0;
@@ -133,15 +146,15 @@ int search_quiescence(Board& board, int alpha, int beta, int depth, int node_typ
   const bool see_leaf = depth < QSEARCH_SEE_LEAF_DEPTH && !in_check;
 
   while (alpha < beta) {
-    int see = SEE_UNKNOWN;
-    const Move m = selector.next_lazy(see);
+    int exchange_value = SEE_UNKNOWN;
+    const Move m = selector.next_lazy(exchange_value);
     if (m.is_none()) break;
     ss->move = m;
     // Many moves here are dropped before their exchange value matters, and
     // whether a move checks matters only for the moves that would be dropped.
     auto exchange = [&]() {
-      if (see == SEE_UNKNOWN) see = ::see(board, m);
-      return see;
+      if (exchange_value == SEE_UNKNOWN) exchange_value = see(board, m);
+      return exchange_value;
     };
     int check = -1;
     auto gives_check = [&]() {
@@ -151,8 +164,8 @@ int search_quiescence(Board& board, int alpha, int beta, int depth, int node_typ
 
     if (!in_check && node_type != PV_NODE) {
       int gain = futility + piece_value[board.piece_on[m.to()]].eg;
-      if (m.flag() == EN_PASSANT) gain += 100;
-      if (m.flag() == PROMOTION) gain += piece_value[m.promotion()].eg - 85;
+      if (m.flag() == EN_PASSANT) gain += EN_PASSANT_GAIN;
+      if (m.flag() == PROMOTION) gain += piece_value[m.promotion()].eg - PROMOTING_PAWN_VALUE;
       if (gain <= alpha && gives_check() == NO_CHECK) {
         best = std::max(best, gain);
         continue;
@@ -192,7 +205,7 @@ int search_node(Board& board, int alpha, int beta, int depth, int node_type, Sea
   if (depth <= 0 || ss->ply > MAX_SEARCH_DEPTH || board.free_states() < 1)
     return search_quiescence(board, alpha, beta, depth, node_type, ss);
 
-  poll_search_limits_inline(board);
+  poll_search_limits(board);
 
   const bool root = ss->ply == 0;
   const bool in_check = board.state->checkers != 0;
@@ -218,7 +231,7 @@ int search_node(Board& board, int alpha, int beta, int depth, int node_type, Sea
   const bool has_pieces = board.state->piece_psq[us] != 0;
   const bool quiet_window = std::abs(beta) <= MATE_BOUND;
 
-  if (node_type != PV_NODE && depth <= 3 && !in_check && quiet_window) {
+  if (node_type != PV_NODE && depth <= SHALLOW_PRUNING_DEPTH && !in_check && quiet_window) {
     const int margin = static_pruning_margin[depth];
     if (ss->static_eval + TEMPO_BONUS >= beta + margin && has_pieces && !several_bits(hanging_pieces(board)))
       return ss->static_eval + TEMPO_BONUS - margin;
@@ -233,7 +246,8 @@ int search_node(Board& board, int alpha, int beta, int depth, int node_type, Sea
   Move threat;
   if (node_type != PV_NODE && !in_check && !ss->no_null_move && quiet_window && ss->static_eval >= beta &&
       has_pieces) {
-    const int reduction = 3 + depth / 4 + (ss->static_eval - NULL_MOVE_EVAL_MARGIN > beta ? 1 : 0);
+    const int reduction = NULL_MOVE_BASE_REDUCTION + depth / NULL_MOVE_DEPTH_DIVISOR +
+                          (ss->static_eval - NULL_MOVE_EVAL_MARGIN > beta ? 1 : 0);
     transposition_table.prefetch(board.key_after(Move()));
     board.play_move(Move());
     (ss + 1)->after_null_move = true;
@@ -243,14 +257,14 @@ int search_node(Board& board, int alpha, int beta, int depth, int node_type, Sea
     if (v >= beta) return v > MATE_BOUND ? beta : v;
     threat = (ss + 1)->best_move;
     // Passing runs into a mate: a reduced move may have hidden a real threat.
-    if (v < -MATE_BOUND && (ss - 1)->reduction != 0) depth += 1;
+    if (v < -MATE_BOUND && parent_frame(ss).reduction != 0) depth += 1;
   }
 
   if (ss->best_move.is_none()) {
     int iid_depth = 0;
     if (node_type == PV_NODE) {
-      if (depth > 3) iid_depth = depth - 2;
-    } else if (depth > 6 && (node_type == CUT_NODE || ss->static_eval + IID_ALL_NODE_MARGIN >= beta)) {
+      if (depth > IID_PV_DEPTH) iid_depth = depth - IID_PV_REDUCTION;
+    } else if (depth > IID_NON_PV_DEPTH && (node_type == CUT_NODE || ss->static_eval + IID_ALL_NODE_MARGIN >= beta)) {
       iid_depth = depth / 2;
     }
     if (iid_depth) {
@@ -282,16 +296,16 @@ namespace {
   int bad_quiets = 0;
 
   for (;;) {
-    int see = SEE_UNKNOWN;
-    const Move m = selector.next_lazy(see);
+    int exchange_value = SEE_UNKNOWN;
+    const Move m = selector.next_lazy(exchange_value);
     if (m.is_none()) break;
     ss->move = m;
     ++tried;
     const int check = move_gives_check(board, m);
     // Most moves are decided without their exchange value.
     auto exchange = [&]() {
-      if (see == SEE_UNKNOWN) see = ::see(board, m);
-      return see;
+      if (exchange_value == SEE_UNKNOWN) exchange_value = see(board, m);
+      return exchange_value;
     };
 
     int new_depth;
@@ -306,9 +320,9 @@ namespace {
 
     if (!tactical && !exempt && !in_check) {
       const bool pruned =
-          (node_type != PV_NODE && depth <= 8 && bad_quiets > depth * depth + 2 && alpha >= -MATE_BOUND &&
-           (exchange() < 0 || !counters_threat(board, m, threat))) ||
-          (new_depth <= 1 && exchange() < 0);
+          (node_type != PV_NODE && depth <= MOVE_COUNT_PRUNING_DEPTH && bad_quiets > move_count_limit(depth) &&
+           alpha >= -MATE_BOUND && (exchange() < 0 || !counters_threat(board, m, threat))) ||
+          (new_depth <= SEE_PRUNING_DEPTH && exchange() < 0);
       if (pruned) {
         best = std::max(best, std::min(alpha, ss->static_eval + exchange()));
         continue;
@@ -317,16 +331,16 @@ namespace {
 
     auto is_bad = [&]() {
       if (tactical) return exchange() < 0;
-      const int history = move_history.get(board, m);
-      return history < 0 || (history == 0 && exchange() < 0);
+      const int history_value = selector.history->get(board, m);
+      return history_value < 0 || (history_value == 0 && exchange() < 0);
     };
     int reduction = 0;
     if (tried != 1 && !exempt && is_bad()) {
       if (tactical) {
-        reduction = 1;
+        reduction = BAD_MOVE_REDUCTION;
       } else {
         ++bad_quiets;
-        reduction = bad_quiets > 8 / depth + 2 ? 2 : 1;
+        reduction = bad_quiets > late_reduction_start(depth) ? LATE_BAD_QUIET_REDUCTION : BAD_MOVE_REDUCTION;
       }
     }
     ss->reduction = reduction;
@@ -366,7 +380,7 @@ namespace {
     const int bonus = depth * depth;
     for (Move m = selector.previous(); !m.is_none(); m = selector.previous()) {
       if (is_capture_or_promotion(board, m)) continue;
-      move_history.add(board, m, m == best_move ? bonus : -bonus);
+      selector.history->add(board, m, m == best_move ? bonus : -bonus);
     }
   }
   return best;

@@ -52,7 +52,6 @@ class Search : public ::testing::Test {
   static void SetUpTestSuite() { init_evaluation_tables(); }
   void SetUp() override {
     transposition_table.allocate(uint64_t(4) << 20);
-    search_stop_requested = nullptr;
   }
 
   Move run(Board& board, SearchLimits limits, std::vector<std::string>* lines = nullptr) {
@@ -80,7 +79,7 @@ TEST_F(Search, NodeLimitIsCheckedAtMultiplesOf1024) {
     SearchLimits limits{};
     limits.nodes = c.limit;
     const Move best = run(board, limits);
-    EXPECT_EQ(node_count, c.stops_at) << c.limit;
+    EXPECT_EQ(search_state.node_count, c.stops_at) << c.limit;
     EXPECT_FALSE(best.is_none()) << "depth 1 completes in far fewer nodes";
   }
 }
@@ -111,10 +110,9 @@ TEST_F(Search, NoCompletedDepthStillGivesALegalMove) {
     limits.nodes = c.nodes;
     limits.depth = c.depth;
     bool (*const stop_at_once)() = [] { return true; };
-    search_stop_requested = c.stop_at_first_poll ? stop_at_once : nullptr;
+    limits.stop_requested = c.stop_at_first_poll ? stop_at_once : nullptr;
     std::vector<std::string> lines;
     const Move best = run(board, limits, &lines);
-    search_stop_requested = nullptr;
     EXPECT_TRUE(lines.empty()) << c.name;
     ASSERT_FALSE(best.is_none()) << c.name;
     EXPECT_TRUE(is_legal_move(board, best)) << c.name << " " << move_to_uci(best);
@@ -136,7 +134,7 @@ TEST_F(Search, WithoutASearchedMoveTheRootOrderingAnswers) {
     int see_value;
     const Move first = ordering.next(see_value);
     const Move best = run(board, depth_limit(-1));
-    EXPECT_EQ(node_count, 0u);
+    EXPECT_EQ(search_state.node_count, 0u);
     EXPECT_EQ(best, first) << move_to_uci(table_move);
     if (!table_move.is_none()) {
       EXPECT_EQ(best == table_move, is_legal_move(board, table_move));
@@ -190,14 +188,14 @@ TEST_F(Search, DepthLimits) {
   // A negative depth runs no iteration (the front end reads it as depth 1).
   EXPECT_FALSE(run(board, depth_limit(-1), &lines).is_none());
   EXPECT_TRUE(lines.empty());
-  EXPECT_EQ(node_count, 0u);
+  EXPECT_EQ(search_state.node_count, 0u);
 
   // Every depth prints a line whose node count includes all earlier depths.
   run(board, depth_limit(4), &lines);
   ASSERT_EQ(lines.size(), 4u);
   for (int d = 0; d < 4; ++d) EXPECT_EQ(field(lines[d], "depth"), d + 1);
   for (int d = 1; d < 4; ++d) EXPECT_GE(field(lines[d], "nodes"), field(lines[d - 1], "nodes"));
-  EXPECT_EQ(static_cast<uint64_t>(field(lines[3], "nodes")), node_count);
+  EXPECT_EQ(static_cast<uint64_t>(field(lines[3], "nodes")), search_state.node_count);
 }
 
 TEST_F(Search, AspirationFailurePrintsBoundAndSearchesTheDepthAgain) {
@@ -254,8 +252,8 @@ TEST_F(Search, TimeAllowances) {
     set_time_allowances(limits);
     const std::string context = std::to_string(c.time_left) + " " + std::to_string(c.increment) + " " +
                                 std::to_string(c.move_time) + (c.time_exhausted ? " exhausted" : "");
-    EXPECT_EQ(time_allowance, c.allowance) << context;
-    EXPECT_EQ(time_allowance_max, c.allowance_max) << context;
+    EXPECT_EQ(search_state.time_allowance, c.allowance) << context;
+    EXPECT_EQ(search_state.time_allowance_max, c.allowance_max) << context;
   }
   for (const auto& [ms, half] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 1}, {3, 1}, {2000, 1000}})
     EXPECT_EQ(halved_time_allowance(ms), half) << ms;
@@ -345,9 +343,10 @@ struct Frames {
   SearchFrame f[SEARCH_FRAME_COUNT];
   Frames() {
     for (int i = 0; i < SEARCH_FRAME_COUNT; ++i) f[i] = SearchFrame{Move(), Move(), {Move(), Move()}, i, 0, 0, false, false};
-    node_count = 0;
-    node_limit = 0;
-    iteration_time_limit = 0;
+    search_state.node_count = 0;
+    search_state.node_limit = 0;
+    search_state.iteration_time_limit = 0;
+    search_state.stop_requested = nullptr;
     move_history.clear();
   }
 };
@@ -386,12 +385,12 @@ TEST_F(Search, LastFrameIsALeaf) {
   board.root_state = board.state;
   const int eval = evaluate_position(board);
   EXPECT_EQ(search_quiescence(board, -1000, 1000, -2, PV_NODE, &frames.f[SEARCH_FRAME_COUNT - 1]), eval + TEMPO_BONUS);
-  EXPECT_EQ(node_count, 1u);
+  EXPECT_EQ(search_state.node_count, 1u);
   // One frame higher the capture is searched.
-  node_count = 0;
+  search_state.node_count = 0;
   transposition_table.clear();
   EXPECT_GT(search_quiescence(board, -1000, 1000, -2, PV_NODE, &frames.f[SEARCH_FRAME_COUNT - 2]), eval + 500);
-  EXPECT_GT(node_count, 1u);
+  EXPECT_GT(search_state.node_count, 1u);
   EXPECT_EQ(board.state, board.root_state);
 }
 
@@ -416,10 +415,10 @@ TEST_F(Search, StopRequestEndsAnUnlimitedSearch) {
   Board& board = test_board(START_FEN);
   static int polls;
   polls = 0;
-  search_stop_requested = [] { return ++polls == 3; };
-  run(board, SearchLimits{});
-  search_stop_requested = nullptr;
-  EXPECT_EQ(node_count, 3u * 1024);
+  SearchLimits limits{};
+  limits.stop_requested = [] { return ++polls == 3; };
+  run(board, limits);
+  EXPECT_EQ(search_state.node_count, 3u * 1024);
 }
 
 }  // namespace

@@ -133,11 +133,11 @@ void handle_position(std::istringstream& words) {
   current = &next;
 }
 
-// Stream-style number reading; false when the word is missing or is not a
-// number. A negative word is no number for an unsigned field, which stream
-// reading would wrap around to a huge value.
+// Stream-style reading of the number after a "go" word; false when the word
+// is missing or is not a number. A negative word is no number for an unsigned
+// field, which stream reading would wrap around to a huge value.
 template <typename T>
-bool read_number(std::istringstream& words, T& field) {
+bool read_go_value(std::istringstream& words, T& field) {
   std::string word;
   if (words >> word && !(std::is_unsigned<T>::value && word[0] == '-')) {
     std::istringstream number(word);
@@ -148,13 +148,12 @@ bool read_number(std::istringstream& words, T& field) {
 }
 
 void handle_go(std::istringstream& words) {
-  const SearchLimits limits = read_go_limits(words, current->turn);
+  SearchLimits limits = read_go_limits(words, current->turn);
   const bool unlimited = limits.depth == 0 && limits.nodes == 0 && limits.move_time <= 0 && limits.time_left <= 0 &&
                          limits.increment <= 0 && !limits.time_exhausted;
   stopped_by_input = false;
-  search_stop_requested = unlimited ? stop_requested_by_input : nullptr;
+  if (unlimited) limits.stop_requested = stop_requested_by_input;
   const Move best = search_best_move(*current, limits);
-  search_stop_requested = nullptr;
   if (unlimited && !stopped_by_input) wait_for_stop();
   std::cout << "bestmove " << move_to_uci(best) << std::endl;
 }
@@ -185,19 +184,19 @@ SearchLimits read_go_limits(std::istringstream& words, Color side_to_move) {
   bool reading = true;
   while (reading && words >> word) {
     if (word == (white ? "wtime" : "btime")) {
-      reading = read_number(words, limits.time_left);
+      reading = read_go_value(words, limits.time_left);
       if (reading && limits.time_left <= 0) limits.time_exhausted = true;
     } else if (word == (white ? "winc" : "binc")) {
-      reading = read_number(words, limits.increment);
+      reading = read_go_value(words, limits.increment);
     } else if (word == "movestogo") {
-      reading = read_number(words, limits.moves_to_go);
+      reading = read_go_value(words, limits.moves_to_go);
     } else if (word == "movetime") {
-      reading = read_number(words, limits.move_time);
+      reading = read_go_value(words, limits.move_time);
       if (reading && limits.move_time <= 0) limits.time_exhausted = true;
     } else if (word == "depth") {
-      reading = read_number(words, limits.depth);
+      reading = read_go_value(words, limits.depth);
     } else if (word == "nodes") {
-      reading = read_number(words, limits.nodes);
+      reading = read_go_value(words, limits.nodes);
     }
   }
   // A negative depth asks for the least search there is, one depth. Beyond
