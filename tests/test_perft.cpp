@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,13 +102,6 @@ TEST(Perft, IncrementalStateHoldsAfterEveryMoveOfAWalk) {
     walk(board, 3, line);
     ASSERT_FALSE(HasFatalFailure()) << fen;
   }
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 TEST(Perft, NoLegalMovesGivesZeroAndListsNothing) {

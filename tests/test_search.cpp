@@ -16,13 +16,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -49,7 +42,6 @@ struct BoardShape {
 
 class Search : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { init_evaluation_tables(); }
   void SetUp() override {
     transposition_table.allocate(uint64_t(4) << 20);
     search_stop_requested = nullptr;

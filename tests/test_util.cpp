@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "eval/evaluate.h"
 
 namespace {
@@ -20,8 +22,20 @@ class EngineTables : public ::testing::Environment {
 
 }  // namespace
 
-Board& test_board(const std::string& fen) {
+Board& shared_test_board() {
   static Board board;
+  return board;
+}
+
+Board& test_board(const std::string& fen) {
+  Board& board = shared_test_board();
   EXPECT_TRUE(board.set_fen(fen)) << fen;
   return board;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
 }

@@ -1,9 +1,10 @@
-// Helpers shared by the tests: square names, square sets and a board set up
-// from FEN.
+// Helpers shared by the tests: square names, square sets, a board set up
+// from FEN and output split into lines.
 #pragma once
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 
@@ -28,5 +29,10 @@ inline Bitboard bb(std::initializer_list<int> squares) {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Boards are large; tests keep them static rather than on the stack.
+// Boards are large; tests share one static board rather than put one on the
+// stack. Every call hands out that same board.
+Board& shared_test_board();
+// The shared board set up from `fen`, which it must accept.
 Board& test_board(const std::string& fen);
+
+std::vector<std::string> lines_of(const std::string& text);
