@@ -1,7 +1,6 @@
 #include "tests/test_util.h"
 
-#include <gtest/gtest.h>
-
+#include <cctype>
 #include <sstream>
 
 #include "eval/evaluate.h"
@@ -38,4 +37,19 @@ std::vector<std::string> lines_of(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string test_name_of(const std::string& description) {
+  std::string name;
+  bool gap = false;
+  for (const char ch : description) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) {
+      if (gap && !name.empty()) name += '_';
+      name += ch;
+      gap = false;
+    } else if (ch != '\'') {
+      gap = true;
+    }
+  }
+  return name;
 }
