@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "eval/evaluate.h"
 #include "search/bench.h"
 #include "search/search.h"
 #include "search/tt.h"
