@@ -78,16 +78,16 @@ struct CapSession {
   std::string fen;
 };
 
-const std::string E4 = "position startpos moves e2e4";
+const std::string PLAY_E4 = "position startpos moves e2e4";
 const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 const CapSession cap_sessions[] = {
-    {"a line at the cap is read", padded(E4, MAX_INPUT_LINE) + "\neval\n", AFTER_E4},
-    {"a line over the cap is dropped, the next one read", padded(E4, MAX_INPUT_LINE + 1) + "\neval\n", START_FEN},
-    {"a huge line is dropped", E4 + std::string(8 * MAX_INPUT_LINE, 'x') + "\neval\n", START_FEN},
-    {"a dropped line ends at its carriage return and line feed", padded(E4, MAX_INPUT_LINE + 1) + "\r\neval\r\n",
+    {"a line at the cap is read", padded(PLAY_E4, MAX_INPUT_LINE) + "\neval\n", AFTER_E4},
+    {"a line over the cap is dropped, the next one read", padded(PLAY_E4, MAX_INPUT_LINE + 1) + "\neval\n", START_FEN},
+    {"a huge line is dropped", PLAY_E4 + std::string(8 * MAX_INPUT_LINE, 'x') + "\neval\n", START_FEN},
+    {"a dropped line ends at its carriage return and line feed", padded(PLAY_E4, MAX_INPUT_LINE + 1) + "\r\neval\r\n",
      START_FEN},
-    {"a last line without its line end", E4 + "\neval", AFTER_E4},
+    {"a last line without its line end", PLAY_E4 + "\neval", AFTER_E4},
 };
 
 void expect_position_after_long_lines(const CapSession& c) {
