@@ -54,8 +54,14 @@ TEST(See, SelfTestPassesAndListsEveryCase) {
   EXPECT_EQ(count + 1, std::size(see_test_cases)) << "the end row closes the table";
 }
 
+struct RankCase {
+  const char* fen;
+  const char* move;
+  int rank;
+};
+
 TEST(MvvLva, Examples) {
-  const SeeTestCase cases[] = {
+  const RankCase cases[] = {
       {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 9},     // queen takes pawn
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 12},   // pawn takes pawn
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 12},   // en passant
@@ -67,9 +73,9 @@ TEST(MvvLva, Examples) {
       {"3qk3/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8n", 44},   // the same, to a knight
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 5},  // castling is never ranked this way
   };
-  for (const SeeTestCase& c : cases) {
+  for (const RankCase& c : cases) {
     Board& board = test_board(c.fen);
-    EXPECT_EQ(mvv_lva(board, parse_move(board, c.move)), c.expected) << c.fen << " " << c.move;
+    EXPECT_EQ(mvv_lva(board, parse_move(board, c.move)), c.rank) << c.fen << " " << c.move;
   }
 }
 
