@@ -5,15 +5,7 @@
 
 #include "board/movetext.h"
 
-namespace {
-
-struct SeeTestCase {
-  const char* fen;
-  const char* move;
-  int expected;
-};
-
-const SeeTestCase see_test_cases[] = {
+const SeeTestCase see_test_cases[10] = {
     {"k6K/8/4b3/8/3N4/8/8/8 w - -", "d4e6", 325},
     {"k6K/3p4/4b3/8/3N4/8/8/8 w - -", "d4e6", 0},
     {"k6K/3p4/4b3/8/3N4/8/8/4R3 w - -", "d4e6", 85},
@@ -25,6 +17,8 @@ const SeeTestCase see_test_cases[] = {
     {"3R3K/k3P3/8/b7/8/8/8/8 b - -", "a5d8", -691},
     {nullptr, nullptr, 0},
 };
+
+namespace {
 
 // One entry for the move, one per recapture (each removes one of at most 32
 // pieces) and the closing king entry, with room to spare.

@@ -27,4 +27,13 @@ inline int mvv_lva(const Board& board, Move m) {
   }
   return lva_rank[board.piece_on[m.from()]] + 8 * victim;
 }
+
+struct SeeTestCase {
+  const char* fen;
+  const char* move;
+  int expected;
+};
+
+// The self-test's exchanges, closed by a row without a FEN.
+extern const SeeTestCase see_test_cases[10];
 bool run_see_test();

@@ -4,21 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "eval/evaluate.h"
 #include "search/bench.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "tests/test_util.h"
 
 namespace {
 
 std::vector<std::string> bench_lines(int depth) {
-  init_evaluation_tables();
   std::ostringstream out;
   run_benchmark(depth, out);
-  std::vector<std::string> lines;
-  std::istringstream in(out.str());
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return lines_of(out.str());
 }
 
 bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }

@@ -5,18 +5,8 @@
 #include "board/board.h"
 #include "tests/test_util.h"
 
-namespace {
-
-Board& board_from(const std::string& fen, bool expect_playable = true) {
-  static Board board;
-  EXPECT_EQ(board.set_fen(fen), expect_playable) << fen;
-  return board;
-}
-
-}  // namespace
-
 TEST(Fen, InitialPositionRoundTripAndKey) {
-  const Board& board = board_from(START_FEN);
+  const Board& board = test_board(START_FEN);
   EXPECT_EQ(board.to_fen(), START_FEN);
   Key expected = 0;
   for (Square s = 0; s < 64; ++s)
@@ -68,14 +58,14 @@ TEST(Fen, TolerantReadings) {
       {"4k3/8/8/8/8/8/8/4K3 w - - 7x 9", "4k3/8/8/8/8/8/8/4K3 w - - 7 0"},
       {"4k3/8/8/8/8/8/8/4K3 w - - +4 -2", "4k3/8/8/8/8/8/8/4K3 w - - 4 -2"},
   };
-  for (const Case& c : cases) EXPECT_EQ(board_from(c.text).to_fen(), c.written_back) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(test_board(c.text).to_fen(), c.written_back) << c.text;
 }
 
 TEST(Fen, EnPassantSquareEntersThePositionKeyOnly) {
-  const Board& with_square = board_from("4k3/8/8/8/8/8/8/4K3 b - e3 0 1");
+  const Board& with_square = test_board("4k3/8/8/8/8/8/8/4K3 b - e3 0 1");
   const Key key = with_square.state->key, position_key = with_square.position_key();
   EXPECT_EQ(position_key, key ^ zobrist_castling[0] ^ zobrist_ep[E3]);
-  const Board& without = board_from("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
+  const Board& without = test_board("4k3/8/8/8/8/8/8/4K3 b - - 0 1");
   EXPECT_EQ(without.state->key, key);
   EXPECT_EQ(without.position_key(), key ^ zobrist_castling[0]);
 }
@@ -99,14 +89,14 @@ TEST(Fen, RefusesTextsTheEngineCannotPlay) {
       "4k3/8/8/8/8/8/8/4K3 w - - 0 200000000",            // a move number that could overflow
       "4k3/8/8/8/8/8/8/4K3 w - - -200000000 1",           // likewise the clock
   };
-  for (const char* text : refused) board_from(text, false);
+  for (const char* text : refused) EXPECT_FALSE(shared_test_board().set_fen(text)) << text;
 
   const char* accepted[] = {
       "4k3/8/8/8/8/8/8/4R2K b - - 0 1",                   // the side to move may be in check
       "QQQQQQQQ/Q7/8/8/8/8/8/k3K3 b - - 0 1",             // nine queens, every pawn promoted
       "4k3/8/8/8/8/8/8/4K3 w KQkq c6 0 1",                // rights and square kept as read
   };
-  for (const char* text : accepted) board_from(text, true);
+  for (const char* text : accepted) test_board(text);
 }
 
 TEST(Fen, PinsDiscoveredCheckersAndCheckers) {
@@ -126,7 +116,7 @@ TEST(Fen, PinsDiscoveredCheckersAndCheckers) {
       {"4k3/8/8/8/8/8/3p4/4K3 w - - 0 1", 0, 0, bb({D2})},
   };
   for (const Case& c : cases) {
-    const Board& board = board_from(c.fen);
+    const Board& board = test_board(c.fen);
     EXPECT_EQ(board.state->pinned, c.pinned) << c.fen;
     EXPECT_EQ(board.state->discovered_checkers, c.discovered) << c.fen;
     EXPECT_EQ(board.state->checkers, c.checkers) << c.fen;
@@ -134,7 +124,7 @@ TEST(Fen, PinsDiscoveredCheckersAndCheckers) {
 }
 
 TEST(Fen, AttackMaps) {
-  const Board& board = board_from("4k3/8/8/8/3q4/8/1P6/R3K3 w - - 0 1");
+  const Board& board = test_board("4k3/8/8/8/3q4/8/1P6/R3K3 w - - 0 1");
   const PlyState& st = *board.state;
   EXPECT_EQ(st.attacks[WHITE][PAWN], bb({A3, C3}));
   EXPECT_EQ(st.attacks[WHITE][ROOK], bb({A2, A3, A4, A5, A6, A7, A8, B1, C1, D1, E1}));
@@ -150,7 +140,7 @@ TEST(Fen, AttackMaps) {
 }
 
 TEST(Fen, PrintBoardMarksTheEnPassantSquare) {
-  const Board& board = board_from("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
+  const Board& board = test_board("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
   std::ostringstream out;
   EXPECT_EQ(&print_board(out, board), &out);
   EXPECT_EQ(out.str(),

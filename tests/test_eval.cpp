@@ -11,13 +11,6 @@
 
 namespace {
 
-class EvaluationTables : public ::testing::Environment {
- public:
-  void SetUp() override { init_evaluation_tables(); }
-};
-
-::testing::Environment* const evaluation_tables = ::testing::AddGlobalTestEnvironment(new EvaluationTables);
-
 // The same position with ranks mirrored and colours swapped.
 std::string mirror_fen(const std::string& fen) {
   std::istringstream in(fen);
@@ -95,12 +88,7 @@ TEST(MaterialTerms, LeadOfSevenWithoutPawns) {
 }
 
 TEST(MaterialTerms, OnlyAStrongerSideWithoutPawnsIsTouched) {
-  struct Case {
-    const char* fen;
-    PhaseScore white;
-    PhaseScore black;
-  };
-  const Case cases[] = {
+  const TermCase cases[] = {
       // A tie names white, and a difference of 0 changes nothing.
       {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", {10, -24}, {10, -24}},
       // Black without pawns is behind: untouched; white has its pawn.
@@ -112,12 +100,7 @@ TEST(MaterialTerms, OnlyAStrongerSideWithoutPawnsIsTouched) {
       {"4k3/4p3/8/8/8/8/8/R3K3 w - - 0 1", {550, 301}, {100, 76}},
 #endif
   };
-  for (const Case& c : cases) {
-    EvalWorkspace ws = empty_workspace(test_board(c.fen));
-    add_material_terms(ws);
-    EXPECT_EQ(phase_text(ws.score[WHITE]), phase_text(c.white)) << c.fen;
-    EXPECT_EQ(phase_text(ws.score[BLACK]), phase_text(c.black)) << c.fen;
-  }
+  for (const TermCase& c : cases) expect_term(c, add_material_terms);
 }
 
 TEST(MaterialTerms, BishopPairCountsOnceWhateverTheSquares) {

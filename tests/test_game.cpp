@@ -112,8 +112,6 @@ GameRecord generate_game(const std::string& fen, int plies, Style style, uint32_
   return game;
 }
 
-const char* const START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-
 struct GameCase {
   const char* name;
   const char* fen;
@@ -123,11 +121,11 @@ struct GameCase {
 };
 
 const GameCase game_cases[] = {
-    {"knight shuffles with pawn moves", START, 1000, {70, 3}, 1},
-    {"knight shuffles with pawn moves", START, 2000, {70, 3}, 2},
-    {"knight shuffles with pawn moves", START, 5000, {70, 3}, 3},
-    {"wandering pieces, rare pawn moves", START, 5000, {10, 1}, 4},
-    {"repetitions and fifty-move stretches", START, 2000, {90, 1}, 5},
+    {"knight shuffles with pawn moves", START_FEN, 1000, {70, 3}, 1},
+    {"knight shuffles with pawn moves", START_FEN, 2000, {70, 3}, 2},
+    {"knight shuffles with pawn moves", START_FEN, 5000, {70, 3}, 3},
+    {"wandering pieces, rare pawn moves", START_FEN, 5000, {10, 1}, 4},
+    {"repetitions and fifty-move stretches", START_FEN, 2000, {90, 1}, 5},
     {"a high clock in the set-up position", "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 90 40", 2000, {60, 2}, 6},
     {"a clock past 100 in the set-up position", "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 b - - 150 80", 1000, {60, 2}, 7},
     {"a negative clock in the set-up position", "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - -30 1", 1000, {80, 1}, 8},
@@ -164,10 +162,10 @@ TEST(LongGames, EveryPlySeesTheWholeHistory) {
 }
 
 TEST(LongGames, NoRoomLeavesTheBoardAsItWas) {
-  Board& board = test_board(START);
+  Board& board = test_board(START_FEN);
   EXPECT_FALSE(play_game_move(board, parse_move(board, "e2e4"), STATE_STACK_SIZE));
   EXPECT_EQ(board.state, board.state_stack);
-  EXPECT_EQ(board.to_fen(), START);
+  EXPECT_EQ(board.to_fen(), START_FEN);
 }
 
 // The program reaches the end of every game a line can hold, and searches it.
@@ -181,7 +179,7 @@ TEST(LongGames, PositionCommandPlaysTheWholeGame) {
   GameRecord shuffle;
   {
     static Board board;
-    board.set_fen(START);
+    board.set_fen(START_FEN);
     shuffle.note(board);
     const char* const words[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
     for (int i = 0; i < 886; ++i) {
@@ -193,7 +191,7 @@ TEST(LongGames, PositionCommandPlaysTheWholeGame) {
   }
   cases.push_back({"886 plies of knight shuffles", shuffle});
   for (const GameCase& c : game_cases)
-    if (std::string(c.fen) == START) cases.push_back({c.name, generate_game(c.fen, c.plies, c.style, c.seed)});
+    if (std::string(c.fen) == START_FEN) cases.push_back({c.name, generate_game(c.fen, c.plies, c.style, c.seed)});
 
   for (const Case& c : cases) {
     std::string input = "position startpos moves";

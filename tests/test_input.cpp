@@ -8,6 +8,7 @@
 
 #include "tests/program_runner.h"
 #include "tests/program_session.h"
+#include "tests/test_util.h"
 #include "uci/line_reader.h"
 
 namespace {
@@ -63,85 +64,92 @@ TEST(LineReader, SplitsLinesAndDropsThoseOverTheCap) {
   }
 }
 
-TEST(Input, LinesAtAndOverTheCapThroughTheProgram) {
-  // Each session ends in "eval": its FEN line shows which "position" lines were played.
-  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-  const std::string after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
-  const auto padded = [](std::string line, std::size_t length) {
-    line.resize(length, ' ');
-    return line;
-  };
-  const std::string e4 = "position startpos moves e2e4";
-  struct Case {
-    const char* name;
-    std::string input;
-    std::string fen;
-  };
-  const Case cases[] = {
-      {"a line at the cap is read", padded(e4, MAX_INPUT_LINE) + "\neval\n", after_e4},
-      {"a line over the cap is dropped, the next one read", padded(e4, MAX_INPUT_LINE + 1) + "\neval\n", start},
-      {"a huge line is dropped", e4 + std::string(8 * MAX_INPUT_LINE, 'x') + "\neval\n", start},
-      {"a dropped line ends at its carriage return and line feed", padded(e4, MAX_INPUT_LINE + 1) + "\r\neval\r\n",
-       start},
-      {"a last line without its line end", e4 + "\neval", after_e4},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun run = run_program("", c.input);
-    EXPECT_EQ(run.exit_status, 0) << c.name;
-    ASSERT_GE(run.lines.size(), 2u) << c.name;
-    EXPECT_EQ(run.lines[run.lines.size() - 2], c.fen) << c.name;
-  }
+namespace {
+
+std::string padded(std::string line, std::size_t length) {
+  line.resize(length, ' ');
+  return line;
 }
+
+// Each session ends in "eval": its FEN line shows which "position" lines were played.
+struct CapSession {
+  const char* name;
+  std::string input;
+  std::string fen;
+};
+
+const std::string PLAY_E4 = "position startpos moves e2e4";
+const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+const CapSession cap_sessions[] = {
+    {"a line at the cap is read", padded(PLAY_E4, MAX_INPUT_LINE) + "\neval\n", AFTER_E4},
+    {"a line over the cap is dropped, the next one read", padded(PLAY_E4, MAX_INPUT_LINE + 1) + "\neval\n", START_FEN},
+    {"a huge line is dropped", PLAY_E4 + std::string(8 * MAX_INPUT_LINE, 'x') + "\neval\n", START_FEN},
+    {"a dropped line ends at its carriage return and line feed", padded(PLAY_E4, MAX_INPUT_LINE + 1) + "\r\neval\r\n",
+     START_FEN},
+    {"a last line without its line end", PLAY_E4 + "\neval", AFTER_E4},
+};
+
+void expect_position_after_long_lines(const CapSession& c) {
+  const ProgramRun run = run_program("", c.input);
+  EXPECT_EQ(run.exit_status, 0);
+  ASSERT_GE(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[run.lines.size() - 2], c.fen);
+}
+
+const bool cap_sessions_registered =
+    register_case_tests("InputLinesAtAndOverTheCapThroughTheProgram", cap_sessions, expect_position_after_long_lines);
 
 // A limitless search keeps searching while it watches its input, answers
 // "isready" at once and ends on "stop"; "quit", or the end of input, then
 // ends the program even though it is still reading.
-TEST(Input, UnlimitedSearchHearsEveryKindOfInput) {
-  struct Case {
-    const char* name;
-    InputKind kind;
-    bool ends_with_quit;  // else with the end of input
-  };
-  const Case cases[] = {
-      {"pipe", InputKind::PIPE, true},
-      {"pipe closed", InputKind::PIPE, false},
-      {"non-blocking pipe", InputKind::NONBLOCKING_PIPE, true},
-      {"non-blocking pipe closed", InputKind::NONBLOCKING_PIPE, false},
-      {"terminal or console", InputKind::TERMINAL, true},
-      {"Unix pipe under wine", InputKind::UNIX_PIPE_UNDER_WINE, true},
-      {"Unix pipe under wine closed", InputKind::UNIX_PIPE_UNDER_WINE, false},
-  };
+struct InputSession {
+  const char* name;
+  InputKind kind;
+  bool ends_with_quit;  // else with the end of input
+};
+
+const InputSession input_sessions[] = {
+    {"pipe", InputKind::PIPE, true},
+    {"pipe closed", InputKind::PIPE, false},
+    {"non-blocking pipe", InputKind::NONBLOCKING_PIPE, true},
+    {"non-blocking pipe closed", InputKind::NONBLOCKING_PIPE, false},
+    {"terminal or console", InputKind::TERMINAL, true},
+    {"Unix pipe under wine", InputKind::UNIX_PIPE_UNDER_WINE, true},
+    {"Unix pipe under wine closed", InputKind::UNIX_PIPE_UNDER_WINE, false},
+};
+
+void expect_unlimited_search_to_hear(const InputSession& c) {
+  std::string why;
+  if (!ProgramSession::available(c.kind, why)) GTEST_SKIP() << why;
+  ProgramSession session(c.kind);
+  ASSERT_TRUE(session.started());
+  session.send("isready");
+  EXPECT_EQ(session.wait_for_line("readyok"), "readyok");
+
+  session.send("go infinite");
   // Depth 8 comes in a moment; a program blocked in a read never gets there.
   const std::regex deep_search("info .* depth ([89]|[1-9][0-9]+) .*");
-  for (const Case& c : cases) {
-    std::string why;
-    if (!ProgramSession::available(c.kind, why)) {
-      std::cout << "[ SKIPPED  ] " << c.name << ": " << why << '\n';
-      continue;
-    }
-    ProgramSession session(c.kind);
-    ASSERT_TRUE(session.started()) << c.name;
-    session.send("isready");
-    EXPECT_EQ(session.wait_for_line("readyok"), "readyok") << c.name;
+  std::string info;
+  do {
+    info = session.wait_for_line("info ");
+  } while (!info.empty() && !std::regex_match(info, deep_search));
+  EXPECT_FALSE(info.empty()) << "the search stalled";
 
-    session.send("go infinite");
-    std::string info;
-    do {
-      info = session.wait_for_line("info ");
-    } while (!info.empty() && !std::regex_match(info, deep_search));
-    EXPECT_FALSE(info.empty()) << c.name << ": the search stalled";
+  session.send("isready");
+  EXPECT_EQ(session.wait_for_line("readyok"), "readyok");
+  session.send("stop");
+  EXPECT_EQ(session.wait_for_line("bestmove ").substr(0, 9), "bestmove ");
+  for (const std::string& line : session.skipped()) EXPECT_EQ(line.compare(0, 5, "info "), 0) << "\"" << line << "\"";
 
-    session.send("isready");
-    EXPECT_EQ(session.wait_for_line("readyok"), "readyok") << c.name;
-    session.send("stop");
-    EXPECT_EQ(session.wait_for_line("bestmove ").substr(0, 9), "bestmove ") << c.name;
-    for (const std::string& line : session.skipped())
-      EXPECT_EQ(line.compare(0, 5, "info "), 0) << c.name << ": \"" << line << "\"";
-
-    if (c.ends_with_quit)
-      session.send("quit");
-    else
-      session.close_input();
-    EXPECT_EQ(session.wait_for_exit(), 0) << c.name;
-  }
+  if (c.ends_with_quit)
+    session.send("quit");
+  else
+    session.close_input();
+  EXPECT_EQ(session.wait_for_exit(), 0);
 }
+
+const bool input_sessions_registered =
+    register_case_tests("InputUnlimitedSearchHearsEveryKindOfInput", input_sessions, expect_unlimited_search_to_hear);
+
+}  // namespace

@@ -9,12 +9,6 @@
 
 namespace {
 
-Board& fresh(const std::string& fen) {
-  static Board board;
-  EXPECT_TRUE(board.set_fen(fen)) << fen;
-  return board;
-}
-
 // Everything a move changes; compared before a move and after taking it back.
 struct Snapshot {
   Bitboard piece_bb[2][6];
@@ -86,7 +80,7 @@ const Move e2e4(E2, E4), e7e5(E7, E5), g1f3(G1, F3), f3g1(F3, G1), g8f6(G8, F6),
 }  // namespace
 
 TEST(MakeMove, DoublePushSetsTheEnPassantSquare) {
-  Board& board = fresh(START_FEN);
+  Board& board = test_board(START_FEN);
   board.play_move(e2e4);
   const PlyState& st = *board.state;
   EXPECT_EQ(st.ep_square, E3);
@@ -105,7 +99,7 @@ TEST(MakeMove, DoublePushSetsTheEnPassantSquare) {
 }
 
 TEST(MakeMove, KnightShuffleRepeatsTheSetUpPosition) {
-  Board& board = fresh(START_FEN);
+  Board& board = test_board(START_FEN);
   for (Move m : {g1f3, g8f6, f3g1}) {
     board.play_move(m);
     EXPECT_FALSE(board.is_draw());
@@ -118,7 +112,7 @@ TEST(MakeMove, KnightShuffleRepeatsTheSetUpPosition) {
 
 TEST(MakeMove, RepetitionWalkStopsAtTheSetUpPosition) {
   // A clock of 50 reaches far below entry 0; nothing there may be read.
-  Board& board = fresh("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 50 1");
+  Board& board = test_board("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 50 1");
   board.play_move(g1f3);
   EXPECT_FALSE(board.is_draw());
   for (Move m : {g8f6, f3g1}) board.play_move(m);
@@ -128,7 +122,7 @@ TEST(MakeMove, RepetitionWalkStopsAtTheSetUpPosition) {
 }
 
 TEST(MakeMove, NullMoves) {
-  Board& board = fresh(START_FEN);
+  Board& board = test_board(START_FEN);
   const PlyState start = *board.state;
   board.play_move(Move());
   const PlyState& st = *board.state;
@@ -155,7 +149,7 @@ TEST(MakeMove, NullMoves) {
 }
 
 TEST(MakeMove, NullMoveAfterDoublePushClearsTheSquare) {
-  Board& board = fresh(START_FEN);
+  Board& board = test_board(START_FEN);
   board.play_move(e2e4);
   play_and_take_back(board, Move());
   board.play_move(Move());
@@ -177,13 +171,13 @@ TEST(MakeMove, CastlingRights) {
       {Move(E1, F1), BLACK_OO | BLACK_OOO},
   };
   for (const Case& c : cases) {
-    Board& board = fresh(fen);
+    Board& board = test_board(fen);
     play_and_take_back(board, c.move);
     board.play_move(c.move);
     EXPECT_EQ(board.state->castling, c.rights_after) << c.move.from() << "-" << c.move.to();
   }
 
-  Board& board = fresh(fen);
+  Board& board = test_board(fen);
   board.play_move(Move(E1, G1, CASTLING));
   EXPECT_EQ(board.piece_on[F1], ROOK);
   EXPECT_EQ(board.piece_on[H1], NO_PIECE);
@@ -196,14 +190,14 @@ TEST(MakeMove, CastlingRights) {
   board.undo_move();
   EXPECT_EQ(board.to_fen(), fen);
 
-  Board& capture = fresh(fen);
+  Board& capture = test_board(fen);
   capture.play_move(Move(A1, A8));
   EXPECT_EQ(capture.state->captured, ROOK);
   EXPECT_EQ(capture.state->rule50, 0);
 }
 
 TEST(MakeMove, EnPassantCapture) {
-  Board& board = fresh("4k3/8/8/3pP3/8/8/8/4K3 w - d6 3 20");
+  Board& board = test_board("4k3/8/8/3pP3/8/8/8/4K3 w - d6 3 20");
   const Move ep(E5, D6, EN_PASSANT);
   play_and_take_back(board, ep);
   board.play_move(ep);
@@ -217,12 +211,12 @@ TEST(MakeMove, EnPassantCapture) {
   EXPECT_EQ(board.piece_on[D6], NO_PIECE);
   EXPECT_EQ(board.to_fen(), "4k3/8/8/3pP3/8/8/8/4K3 w - d6 3 20");
 
-  Board& black = fresh("4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 7");
+  Board& black = test_board("4k3/8/8/8/3Pp3/8/8/4K3 b - d3 0 7");
   play_and_take_back(black, Move(E4, D3, EN_PASSANT));
 }
 
 TEST(MakeMove, PromotionWithCapture) {
-  Board& board = fresh("r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1");
+  Board& board = test_board("r3k3/1P6/8/8/8/8/8/4K3 w q - 0 1");
   const PlyState before = *board.state;
   const Move promote(B7, A8, PROMOTION, QUEEN);
   play_and_take_back(board, promote);
@@ -239,8 +233,8 @@ TEST(MakeMove, PromotionWithCapture) {
   EXPECT_EQ(board.piece_on[A8], ROOK);
 
   for (Piece p : {KNIGHT, BISHOP, ROOK, QUEEN}) {
-    play_and_take_back(fresh("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1"), Move(B7, B8, PROMOTION, p));
-    play_and_take_back(fresh("4k3/8/8/8/8/8/6p1/4K2R b K - 0 1"), Move(G2, H1, PROMOTION, p));
+    play_and_take_back(test_board("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1"), Move(B7, B8, PROMOTION, p));
+    play_and_take_back(test_board("4k3/8/8/8/8/8/6p1/4K2R b K - 0 1"), Move(G2, H1, PROMOTION, p));
   }
 }
 
@@ -265,7 +259,7 @@ TEST(MakeMove, GameWalkKeepsEveryFieldConsistent) {
                        Move(D2, D4),
                        Move(E7, F6),
                        Move(E5, E1)};
-  Board& board = fresh(START_FEN);
+  Board& board = test_board(START_FEN);
   for (Move m : game) {
     play_and_take_back(board, m);
     board.play_move(m);
@@ -276,7 +270,7 @@ TEST(MakeMove, GameWalkKeepsEveryFieldConsistent) {
 }
 
 TEST(MakeMove, UndoAtTheSetUpPositionDoesNothing) {
-  Board& board = fresh(START_FEN);
+  Board& board = test_board(START_FEN);
   const Snapshot before(board);
   board.undo_move();
   EXPECT_TRUE(Snapshot(board) == before);
@@ -300,16 +294,16 @@ TEST(MakeMove, DrawRules) {
       {"4k3/8/8/8/8/8/8/R3K3 w - - 99 80", false},
       {"4k3/8/8/8/8/8/8/R3K3 w - - 100 80", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(fresh(c.fen).is_draw(), c.draw) << c.fen;
+  for (const Case& c : cases) EXPECT_EQ(test_board(c.fen).is_draw(), c.draw) << c.fen;
 
-  Board& board = fresh("4k3/8/8/8/8/8/8/R3K3 w - - 99 80");
+  Board& board = test_board("4k3/8/8/8/8/8/8/R3K3 w - - 99 80");
   board.play_move(Move(A1, A2));
   EXPECT_EQ(board.state->rule50, 100);
   EXPECT_TRUE(board.is_draw());
 }
 
 TEST(MakeMove, FreeStatesCountsDown) {
-  Board& board = fresh(START_FEN);
+  Board& board = test_board(START_FEN);
   EXPECT_EQ(board.free_states(), STATE_STACK_SIZE - 1);
   board.play_move(e2e4);
   EXPECT_EQ(board.free_states(), STATE_STACK_SIZE - 2);
@@ -329,7 +323,7 @@ TEST(MakeMove, KeyAfterMatchesThePlayedPosition) {
       "R2bk2r/8/8/8/8/8/8/3QK1Nr b KQkq - 0 1",
   };
   for (const char* fen : fens) {
-    Board& board = fresh(fen);
+    Board& board = test_board(fen);
     MoveBuffer buffer;
     Move* const end = generate_legal_moves(board, buffer.moves);
     for (Move* m = buffer.moves; m != end; ++m) {
@@ -383,5 +377,5 @@ TEST(MakeMove, AttackSetsAfterMovesMatchAFreshComputation) {
       "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
       "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1",
   };
-  for (const char* fen : fens) expect_fresh_attacks(fresh(fen), 3, fen);
+  for (const char* fen : fens) expect_fresh_attacks(test_board(fen), 3, fen);
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,34 +12,36 @@
 namespace {
 
 struct PerftCount {
+  const char* position;
   const char* fen;
   int depth;
   uint64_t leaves;
+  std::string name() const { return std::string(position) + "_depth" + std::to_string(depth); }
 };
 
 // The self-test's positions at depths that stay cheap under emulation, and
 // further well-known positions, each aimed at one rule.
 const PerftCount perft_counts[] = {
-    {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 4, 197281},
-    {"r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},
-    {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 5, 674624},
-    {"r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ -", 4, 422333},
-    {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
-    {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
-    {"r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, 89890},
-    {"3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 6, 1134888},        // en passant exposing the king
-    {"8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", 6, 1015133},        // the same on a diagonal
-    {"8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 6, 1440467},       // en passant giving check
-    {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", 6, 661072},             // castling giving check
-    {"3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", 6, 803711},             // long castling giving check
-    {"r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 4, 1274206},  // castling rights lost
-    {"r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 4, 1720476},   // castling prevented
-    {"8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1", 5, 1004658},       // discovered check
-    {"4k3/1P6/8/8/8/8/K7/8 w - - 0 1", 6, 217342},             // promotion giving check
-    {"8/P1k5/K7/8/8/8/8/8 w - - 0 1", 6, 92683},               // under-promotion giving check
-    {"K1k5/8/P7/8/8/8/8/8 w - - 0 1", 6, 2217},                // self stalemate
-    {"8/k1P5/8/1K6/8/8/8/8 w - - 0 1", 7, 567584},             // stalemate and checkmate
-    {"8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4, 23527},           // stalemate and checkmate
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq -", 4, 197281},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq -", 3, 97862},
+    {"rook_endgame", "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - -", 5, 674624},
+    {"promotions", "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ -", 4, 422333},
+    {"promotions_mirrored", "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 4, 422333},
+    {"promotion_by_capture", "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3, 62379},
+    {"symmetric_middlegame", "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10", 3, 89890},
+    {"ep_exposes_king_on_rank", "3k4/3p4/8/K1P4r/8/8/8/8 b - - 0 1", 6, 1134888},
+    {"ep_exposes_king_on_diagonal", "8/8/4k3/8/2p5/8/B2P2K1/8 w - - 0 1", 6, 1015133},
+    {"ep_gives_check", "8/8/1k6/2b5/2pP4/8/5K2/8 b - d3 0 1", 6, 1440467},
+    {"castling_gives_check", "5k2/8/8/8/8/8/8/4K2R w K - 0 1", 6, 661072},
+    {"long_castling_gives_check", "3k4/8/8/8/8/8/8/R3K3 w Q - 0 1", 6, 803711},
+    {"castling_rights_lost", "r3k2r/1b4bq/8/8/8/8/7B/R3K2R w KQkq - 0 1", 4, 1274206},
+    {"castling_prevented", "r3k2r/8/3Q4/8/8/5q2/8/R3K2R b KQkq - 0 1", 4, 1720476},
+    {"discovered_check", "8/8/1P2K3/8/2n5/1q6/8/5k2 b - - 0 1", 5, 1004658},
+    {"promotion_gives_check", "4k3/1P6/8/8/8/8/K7/8 w - - 0 1", 6, 217342},
+    {"underpromotion_gives_check", "8/P1k5/K7/8/8/8/8/8 w - - 0 1", 6, 92683},
+    {"self_stalemate", "K1k5/8/P7/8/8/8/8/8 w - - 0 1", 6, 2217},
+    {"stalemate_and_checkmate", "8/k1P5/8/1K6/8/8/8/8 w - - 0 1", 7, 567584},
+    {"stalemate_and_checkmate", "8/8/2k5/5q2/5n2/8/5K2/8 b - - 0 1", 4, 23527},
 };
 
 class PerftCounts : public ::testing::TestWithParam<PerftCount> {};
@@ -58,7 +59,8 @@ TEST_P(PerftCounts, MatchesTheKnownLeafCount) {
   EXPECT_EQ(board.state, board.state_stack);
 }
 
-INSTANTIATE_TEST_SUITE_P(Perft, PerftCounts, ::testing::ValuesIn(perft_counts));
+INSTANTIATE_TEST_SUITE_P(Perft, PerftCounts, ::testing::ValuesIn(perft_counts),
+                         [](const ::testing::TestParamInfo<PerftCount>& info) { return info.param.name(); });
 
 std::string describe(const std::vector<Move>& line) {
   std::string text;
@@ -103,13 +105,6 @@ TEST(Perft, IncrementalStateHoldsAfterEveryMoveOfAWalk) {
     walk(board, 3, line);
     ASSERT_FALSE(HasFatalFailure()) << fen;
   }
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 TEST(Perft, NoLegalMovesGivesZeroAndListsNothing) {

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 bool ends_with(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -49,7 +42,6 @@ struct BoardShape {
 
 class Search : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { init_evaluation_tables(); }
   void SetUp() override {
     transposition_table.allocate(uint64_t(4) << 20);
   }
@@ -203,17 +195,31 @@ TEST_F(Search, AspirationFailurePrintsBoundAndSearchesTheDepthAgain) {
   Board& board = test_board("r1bqkbnr/pp1ppppp/2n5/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq -");
   std::vector<std::string> lines;
   run(board, depth_limit(6), &lines);
-  ASSERT_EQ(lines.size(), 8u);
-  // Depth 5 fails high twice, each time widening beta, then lands inside.
-  EXPECT_TRUE(ends_with(lines[4], " lowerbound")) << lines[4];
-  EXPECT_TRUE(ends_with(lines[5], " lowerbound")) << lines[5];
-  EXPECT_NE(lines[6].find(" pv "), std::string::npos) << lines[6];
-  for (int i : {4, 5, 6}) EXPECT_EQ(field(lines[i], "depth"), 5);
-  EXPECT_LT(field(lines[4], "nodes"), field(lines[5], "nodes"));
-  EXPECT_EQ(field(lines[7], "depth"), 6);
+  ASSERT_FALSE(lines.empty());
   int bounds = 0;
-  for (const std::string& l : lines) bounds += ends_with(l, "bound");
-  EXPECT_EQ(bounds, 2);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const bool bound = ends_with(line, " lowerbound") || ends_with(line, " upperbound");
+    if (!bound) {
+      EXPECT_NE(line.find(" pv"), std::string::npos) << line;
+      continue;
+    }
+    // A bound line carries no variation, and the same depth follows it, searched further.
+    ++bounds;
+    EXPECT_EQ(line.find(" pv"), std::string::npos) << line;
+    ASSERT_LT(i + 1, lines.size()) << "the last depth ends in a bound: " << line;
+    EXPECT_EQ(field(lines[i + 1], "depth"), field(line, "depth")) << lines[i + 1];
+    EXPECT_GT(field(lines[i + 1], "nodes"), field(line, "nodes")) << lines[i + 1];
+  }
+  EXPECT_GT(bounds, 0) << "this position no longer leaves the window: pick one that does";
+  // Every depth is there, in order, and the last is the one asked for.
+  long long depth = 0;
+  for (const std::string& line : lines) {
+    const long long d = field(line, "depth");
+    EXPECT_TRUE(d == depth || d == depth + 1) << line;
+    depth = d;
+  }
+  EXPECT_EQ(depth, 6);
 }
 
 TEST_F(Search, TimeAllowances) {

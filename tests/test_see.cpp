@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "board/movetext.h"
 #include "board/see.h"
@@ -9,34 +10,18 @@
 
 namespace {
 
-struct SeeCase {
-  const char* fen;
-  const char* move;
-  int expected;
-};
-
-int see_of(const SeeCase& c) {
+int see_of(const SeeTestCase& c) {
   Board& board = test_board(c.fen);
   return see(board, parse_move(board, c.move));
 }
 
 TEST(See, SelfTestCases) {
-  const SeeCase cases[] = {
-      {"k6K/8/4b3/8/3N4/8/8/8 w - -", "d4e6", 325},
-      {"k6K/3p4/4b3/8/3N4/8/8/8 w - -", "d4e6", 0},
-      {"k6K/3p4/4b3/8/3N4/8/8/4R3 w - -", "d4e6", 85},
-      {"k3r2K/3p4/4b3/8/3N4/8/4R3/4R3 w - -", "d4e6", 85},
-      {"k6K/3P4/8/8/8/8/8/8 w - -", "d7d8q", 915},
-      {"k6K/3P4/2n5/8/8/8/8/8 w - -", "d7d8q", -85},
-      {"k6K/3P4/2n1N3/8/8/8/8/8 w - -", "d7d8q", 240},
-      {"k6K/3PP3/2n5/b7/7B/8/8/3R4 w - -", "d7d8q", 480},
-      {"3R3K/k3P3/8/b7/8/8/8/8 b - -", "a5d8", -691},
-  };
-  for (const SeeCase& c : cases) EXPECT_EQ(see_of(c), c.expected) << c.fen << " " << c.move;
+  for (const SeeTestCase* c = see_test_cases; c->fen; ++c)
+    EXPECT_EQ(see_of(*c), c->expected) << c->fen << " " << c->move;
 }
 
 TEST(See, FurtherExchanges) {
-  const SeeCase cases[] = {
+  const SeeTestCase cases[] = {
       {START_FEN, "e2e4", 0},                                   // quiet, unattacked
       {"4k3/8/4p3/8/8/4N3/8/4K3 w - - 0 1", "e3d5", -325},      // into a pawn's guard
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 0},      // castling
@@ -53,28 +38,30 @@ TEST(See, FurtherExchanges) {
       // A capturing promotion onto an unguarded square.
       {"4k3/8/8/8/8/8/1p6/R3K3 b - - 0 1", "b2a1q", 1464},
   };
-  for (const SeeCase& c : cases) EXPECT_EQ(see_of(c), c.expected) << c.fen << " " << c.move;
+  for (const SeeTestCase& c : cases) EXPECT_EQ(see_of(c), c.expected) << c.fen << " " << c.move;
 }
 
 TEST(See, SelfTestPassesAndListsEveryCase) {
   ::testing::internal::CaptureStdout();
   EXPECT_TRUE(run_see_test());
-  std::istringstream out(::testing::internal::GetCapturedStdout());
-  int lines = 0;
-  for (std::string line; std::getline(out, line); ++lines) {
-    EXPECT_NE(line.find('\t'), std::string::npos) << line;
-    if (lines == 0) {
-      EXPECT_EQ(line, "k6K/8/4b3/8/3N4/8/8/8 w - -\td4e6");
-    }
-    if (lines == 8) {
-      EXPECT_EQ(line, "3R3K/k3P3/8/b7/8/8/8/8 b - -\ta5d8");
-    }
+  const std::vector<std::string> listed = lines_of(::testing::internal::GetCapturedStdout());
+  size_t count = 0;
+  for (const SeeTestCase* c = see_test_cases; c->fen; ++c, ++count) {
+    ASSERT_LT(count, listed.size());
+    EXPECT_EQ(listed[count], std::string(c->fen) + '\t' + c->move);
   }
-  EXPECT_EQ(lines, 9);
+  EXPECT_EQ(listed.size(), count);
+  EXPECT_EQ(count + 1, std::size(see_test_cases)) << "the end row closes the table";
 }
 
+struct RankCase {
+  const char* fen;
+  const char* move;
+  int rank;
+};
+
 TEST(MvvLva, Examples) {
-  const SeeCase cases[] = {
+  const RankCase cases[] = {
       {"4k3/8/8/3p4/8/8/8/3QK3 w - - 0 1", "d1d5", 9},     // queen takes pawn
       {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4d5", 12},   // pawn takes pawn
       {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", 12},   // en passant
@@ -86,9 +73,9 @@ TEST(MvvLva, Examples) {
       {"3qk3/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7d8n", 44},   // the same, to a knight
       {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "e1g1", 5},  // castling is never ranked this way
   };
-  for (const SeeCase& c : cases) {
+  for (const RankCase& c : cases) {
     Board& board = test_board(c.fen);
-    EXPECT_EQ(mvv_lva(board, parse_move(board, c.move)), c.expected) << c.fen << " " << c.move;
+    EXPECT_EQ(mvv_lva(board, parse_move(board, c.move)), c.rank) << c.fen << " " << c.move;
   }
 }
 

@@ -51,107 +51,119 @@ uint64_t last_node_count(const std::vector<std::string>& lines, size_t nth_searc
   return 0;
 }
 
-}  // namespace
+// Sessions whose output, "info" lines aside, is known line by line.
+struct Session {
+  const char* name;
+  std::string input;
+  std::vector<std::string> expected;  // output without "info" lines
+};
 
-TEST(Uci, Sessions) {
-  struct Session {
-    const char* name;
-    std::string input;
-    std::vector<std::string> expected;  // output without "info" lines
-  };
-  const std::string bestmove = std::string("bestmove ") + MOVE;
-  const Session sessions[] = {
-      {"identification", "uci\n",
-       {"id name Vantral 4\\.0\\.0", "id author Hestrel", "option name Hash type spin default 32 min 1 max 8192",
-        "option name Clear Hash type button", "uciok"}},
-      {"blank lines and spaces", "\n   \n\t\nisready\n\n", {"readyok"}},
-      {"unknown commands are ignored", "stop\nponderhit\nxyzzy 1 2\nisready\n", {"readyok"}},
-      {"quit with words after it", "isready\nquit now please\nisready\n", {"readyok"}},
-      {"quit after spaces", "   quit\nisready\n", {}},
-      {"end of input without a line end", "isready", {"readyok"}},
-      {"carriage returns", "isready\r\nquit\r\n", {"readyok"}},
-      {"go before any position searches the start position", "go depth 2\n", {bestmove}},
-      {"mated root", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n", {"bestmove 0000"}},
-      {"stalemated root", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 2\n", {"bestmove 0000"}},
-      {"black uses its own clock", "position startpos moves e2e4\ngo wtime 100000000 winc 0 btime 150 binc 0\nisready\n",
-       {bestmove, "readyok"}},
-      {"a go of unknown words searches until stop", "position startpos\ngo foo bar\nstop\nisready\n",
-       {bestmove, "readyok"}},
-      {"an unlimited search answers isready at once", "go infinite\nisready\nstop\nisready\n",
-       {"readyok", bestmove, "readyok"}},
-      {"quit ends an unlimited search and the program", "go infinite\nquit\nisready\n", {bestmove}},
-      {"the end of input ends an unlimited search", "go infinite\n", {bestmove}},
-      {"go with a word that is not a number", "go depth x movetime 1\nstop\n", {bestmove}},
-      {"hash sizes out of range keep a working table",
-       "setoption name Hash value 0\ngo depth 2\nsetoption name Hash value -5\ngo depth 2\n"
-       "setoption name Hash value lots\ngo depth 2\nsetoption name Hash\nsetoption name Hash value 64\ngo depth 2\n"
-       "setoption Hash value 1\nisready\n",
-       {bestmove, bestmove, bestmove, bestmove, "readyok"}},
-  };
-  for (const Session& s : sessions) {
-    const ProgramRun run = run_program("", s.input);
-    EXPECT_EQ(run.exit_status, 0) << s.name;
-    expect_lines(without_info(run.lines), s.expected, s.name);
-    for (const std::string& line : run.lines) {
-      if (line.compare(0, 5, "info ") == 0) {
-        EXPECT_TRUE(std::regex_match(line, std::regex(INFO))) << line;
-      }
+const std::string BESTMOVE = std::string("bestmove ") + MOVE;
+// The reply to "uci", as patterns.
+const std::vector<std::string> UCI_REPLY = {"id name Vantral 4\\.0\\.0", "id author Hestrel",
+                                            "option name Hash type spin default 32 min 1 max 8192",
+                                            "option name Clear Hash type button", "uciok"};
+
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
+const Session sessions[] = {
+    {"identification", "uci\n", UCI_REPLY},
+    {"blank lines and spaces", "\n   \n\t\nisready\n\n", {"readyok"}},
+    {"unknown commands are ignored", "stop\nponderhit\nxyzzy 1 2\nisready\n", {"readyok"}},
+    {"quit with words after it", "isready\nquit now please\nisready\n", {"readyok"}},
+    {"quit after spaces", "   quit\nisready\n", {}},
+    {"end of input without a line end", "isready", {"readyok"}},
+    {"carriage returns", "isready\r\nquit\r\n", {"readyok"}},
+    {"go before any position searches the start position", "go depth 2\n", {BESTMOVE}},
+    {"mated root", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 3\n", {"bestmove 0000"}},
+    {"stalemated root", "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1\ngo depth 2\n", {"bestmove 0000"}},
+    {"black uses its own clock", "position startpos moves e2e4\ngo wtime 100000000 winc 0 btime 150 binc 0\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"a go of unknown words searches until stop", "position startpos\ngo foo bar\nstop\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"an unlimited search answers isready at once", "go infinite\nisready\nstop\nisready\n",
+     {"readyok", BESTMOVE, "readyok"}},
+    {"quit ends an unlimited search and the program", "go infinite\nquit\nisready\n", {BESTMOVE}},
+    {"the end of input ends an unlimited search", "go infinite\n", {BESTMOVE}},
+    {"go with a word that is not a number", "go depth x movetime 1\nstop\n", {BESTMOVE}},
+    {"hash sizes out of range keep a working table",
+     "setoption name Hash value 0\ngo depth 2\nsetoption name Hash value -5\ngo depth 2\n"
+     "setoption name Hash value lots\ngo depth 2\nsetoption name Hash\nsetoption name Hash value 64\ngo depth 2\n"
+     "setoption Hash value 1\nisready\n",
+     {BESTMOVE, BESTMOVE, BESTMOVE, BESTMOVE, "readyok"}},
+};
+
+void expect_session_output(const Session& s) {
+  const ProgramRun run = run_program("", s.input);
+  EXPECT_EQ(run.exit_status, 0);
+  expect_lines(without_info(run.lines), s.expected, s.name);
+  for (const std::string& line : run.lines) {
+    if (line.compare(0, 5, "info ") == 0) {
+      EXPECT_TRUE(std::regex_match(line, std::regex(INFO))) << line;
     }
   }
 }
 
-TEST(Uci, PositionCommands) {
-  // Each session ends in "eval"; its FEN line shows the position reached.
-  struct Session {
-    const char* name;
-    std::string input;
-    const char* fen;
-  };
-  const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-  const char* const after_e4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
-  const Session sessions[] = {
-      {"eval before any position", "eval\n", start},
-      {"startpos with moves", "position startpos moves e2e4 e7e5\neval\n",
-       "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"},
-      {"startpos without moves drops the next word", "position startpos e2e4\neval\n", start},
-      {"a word other than startpos or fen", "position startpos moves e2e4\nposition bogus d2d4\neval\n", after_e4},
-      {"position without words", "position startpos moves e2e4\nposition\neval\n", after_e4},
-      {"fen with moves", "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 e8d7\neval\n",
-       "8/3k4/8/8/4P3/8/8/4K3 w - - 1 2"},
-      {"fen of four fields", "position fen 4k3/8/8/8/8/8/4P3/4K3 b - -\neval\n", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"},
-      {"a lone placement gives black to move", "position fen 4k3/8/8/8/8/8/4P3/4K3\neval\n",
-       "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"},
-      {"an unplayable fen keeps the position", "position startpos moves e2e4\nposition fen 8/8/8/8/8/8/8/8 w - -\neval\n",
-       after_e4},
-      {"an fen off the board keeps the position",
-       "position startpos moves e2e4\nposition fen 4k3/8/8/8/8/8/8/4K3/RRRRRRRR/ w - -\neval\n", after_e4},
-      {"an illegal move ends the list", "position startpos moves e2e4 e2e4 d7d5\neval\n", after_e4},
-      {"malformed move words end the list", "position startpos moves e2e4 e7 zz99 d7d5\neval\n", after_e4},
-      {"a promotion needs its letter", "position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8 a2a3\neval\n",
-       "8/4P3/8/8/8/8/k7/4K3 w - - 0 1"},
-      {"castling and en passant from text",
-       "position fen r3k2r/8/8/8/3p4/8/4P3/R3K2R w KQkq - 0 1 moves e1g1 e8c8 e2e4 d4e3\neval\n",
-       "2kr3r/8/8/8/8/4p3/8/R4RK1 w - - 0 3"},
-      {"castling without its rook is refused", "position fen 4k3/8/8/8/8/8/8/4K3 w K - 0 1 moves e1g1\neval\n",
-       "4k3/8/8/8/8/8/8/4K3 w K - 0 1"},
-      {"lines during an unlimited search wait their turn", "go infinite\nposition startpos moves a2a3\nstop\neval\n",
-       "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
-      // 130,000 short lines weigh more than the queue takes: the move after them is dropped.
-      {"a flood of lines during an unlimited search is cut off",
-       "go infinite\n" + repeated("x\n", 130000) + "position startpos moves a2a3\nstop\neval\n", start},
-  };
-  for (const Session& s : sessions) {
-    const ProgramRun run = run_program("", s.input);
-    EXPECT_EQ(run.exit_status, 0) << s.name;
-    const std::vector<std::string> lines = without_info(run.lines);
-    ASSERT_GE(lines.size(), 10u) << s.name;
-    const size_t diagram = lines.size() - 10;
-    for (size_t rank = 0; rank < 8; ++rank)
-      EXPECT_TRUE(std::regex_match(lines[diagram + rank], std::regex("( [PNBRQKpnbrqk.*]){8}"))) << s.name;
-    EXPECT_EQ(lines[lines.size() - 2], s.fen) << s.name;
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("eval = -?[0-9]+"))) << s.name;
-  }
+const bool sessions_registered = register_case_tests("UciSessions", sessions, expect_session_output);
+
+// Each session ends in "eval"; its FEN line shows the position reached.
+struct PositionSession {
+  const char* name;
+  std::string input;
+  const char* fen;
+};
+
+const char* const AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+const PositionSession position_sessions[] = {
+    {"eval before any position", "eval\n", START_FEN},
+    {"startpos with moves", "position startpos moves e2e4 e7e5\neval\n",
+     "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq e6 0 2"},
+    {"startpos without moves drops the next word", "position startpos e2e4\neval\n", START_FEN},
+    {"a word other than startpos or fen", "position startpos moves e2e4\nposition bogus d2d4\neval\n", AFTER_E4},
+    {"position without words", "position startpos moves e2e4\nposition\neval\n", AFTER_E4},
+    {"fen with moves", "position fen 4k3/8/8/8/8/8/4P3/4K3 w - - 0 1 moves e2e4 e8d7\neval\n",
+     "8/3k4/8/8/4P3/8/8/4K3 w - - 1 2"},
+    {"fen of four fields", "position fen 4k3/8/8/8/8/8/4P3/4K3 b - -\neval\n", "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"},
+    {"a lone placement gives black to move", "position fen 4k3/8/8/8/8/8/4P3/4K3\neval\n",
+     "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1"},
+    {"an unplayable fen keeps the position", "position startpos moves e2e4\nposition fen 8/8/8/8/8/8/8/8 w - -\neval\n",
+     AFTER_E4},
+    {"an fen off the board keeps the position",
+     "position startpos moves e2e4\nposition fen 4k3/8/8/8/8/8/8/4K3/RRRRRRRR/ w - -\neval\n", AFTER_E4},
+    {"an illegal move ends the list", "position startpos moves e2e4 e2e4 d7d5\neval\n", AFTER_E4},
+    {"malformed move words end the list", "position startpos moves e2e4 e7 zz99 d7d5\neval\n", AFTER_E4},
+    {"a promotion needs its letter", "position fen 8/4P3/8/8/8/8/k7/4K3 w - - 0 1 moves e7e8 a2a3\neval\n",
+     "8/4P3/8/8/8/8/k7/4K3 w - - 0 1"},
+    {"castling and en passant from text",
+     "position fen r3k2r/8/8/8/3p4/8/4P3/R3K2R w KQkq - 0 1 moves e1g1 e8c8 e2e4 d4e3\neval\n",
+     "2kr3r/8/8/8/8/4p3/8/R4RK1 w - - 0 3"},
+    {"castling without its rook is refused", "position fen 4k3/8/8/8/8/8/8/4K3 w K - 0 1 moves e1g1\neval\n",
+     "4k3/8/8/8/8/8/8/4K3 w K - 0 1"},
+    {"lines during an unlimited search wait their turn", "go infinite\nposition startpos moves a2a3\nstop\neval\n",
+     "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
+    // 130,000 short lines weigh more than the queue takes: the move after them is dropped.
+    {"a flood of lines during an unlimited search is cut off",
+     "go infinite\n" + repeated("x\n", 130000) + "position startpos moves a2a3\nstop\neval\n", START_FEN},
+};
+
+void expect_position_reached(const PositionSession& s) {
+  const ProgramRun run = run_program("", s.input);
+  EXPECT_EQ(run.exit_status, 0);
+  const std::vector<std::string> lines = without_info(run.lines);
+  ASSERT_GE(lines.size(), 10u);
+  const size_t diagram = lines.size() - 10;
+  for (size_t rank = 0; rank < 8; ++rank)
+    EXPECT_TRUE(std::regex_match(lines[diagram + rank], std::regex("( [PNBRQKpnbrqk.*]){8}"))) << lines[diagram + rank];
+  EXPECT_EQ(lines[lines.size() - 2], s.fen);
+  EXPECT_TRUE(std::regex_match(lines.back(), std::regex("eval = -?[0-9]+"))) << lines.back();
 }
+
+const bool position_sessions_registered =
+    register_case_tests("UciPositionCommands", position_sessions, expect_position_reached);
 
 TEST(Uci, MatedRootPrintsOnlyEmptyVariations) {
   const ProgramRun run = run_program("", "position fen 7k/6Q1/6K1/8/8/8/8/8 b - - 0 1\ngo depth 2\n");
@@ -160,50 +172,61 @@ TEST(Uci, MatedRootPrintsOnlyEmptyVariations) {
   EXPECT_TRUE(std::regex_match(run.lines[1], std::regex("info score cp -32000 depth 2 nodes [0-9]+ time [0-9]+ pv")));
 }
 
-TEST(Uci, ClearingTheTableRepeatsTheNodeCounts) {
-  // A second identical search profits from the table unless it was cleared.
+// A second identical search profits from the table unless it was cleared.
+struct ClearingSession {
+  const char* name;
+  const char* between;  // the lines between the two searches
+  bool same_as_first;
+};
+
+const ClearingSession clearing_sessions[] = {
+    {"nothing between", "", false},
+    {"clear hash", "setoption name Clear Hash\n", true},
+    {"ucinewgame", "ucinewgame\n", true},
+    {"a new hash size", "setoption name Hash value 64\n", true},
+    {"an option name in other letters", "setoption name clear hash\n", false},
+    {"clear hash with a value", "setoption name Clear Hash value\n", true},
+};
+
+void expect_cleared_table_repeats(const ClearingSession& c) {
   const std::string search = "position startpos moves e2e4 c7c5 g1f3\ngo depth 7\n";
-  struct Case {
-    const char* between;
-    bool same_as_first;
-  };
-  const Case cases[] = {
-      {"", false},
-      {"setoption name Clear Hash\n", true},
-      {"ucinewgame\n", true},
-      {"setoption name Hash value 64\n", true},
-      {"setoption name clear hash\n", false},
-      {"setoption name Clear Hash value\n", true},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun run = run_program("", search + c.between + search);
-    const uint64_t first = last_node_count(run.lines, 0), second = last_node_count(run.lines, 1);
-    ASSERT_GT(first, 0u) << c.between;
-    EXPECT_EQ(first == second, c.same_as_first) << c.between << first << " " << second;
-  }
+  const ProgramRun run = run_program("", search + c.between + search);
+  const uint64_t first = last_node_count(run.lines, 0), second = last_node_count(run.lines, 1);
+  ASSERT_GT(first, 0u);
+  EXPECT_EQ(first == second, c.same_as_first) << first << " " << second;
 }
 
-TEST(Uci, CommandLine) {
-  struct Case {
-    const char* arguments;
-    const char* input;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {"", "", {}},
-      {"", "isready\n", {"readyok"}},
-      {"bench", "isready\n", {"readyok"}},
-      {"bench 3 extra", "isready\n", {"readyok"}},
-      {"perft", "isready\n", {"readyok"}},
-      {"foo bar", "isready\n", {}},
-      {"bench-x 3", "isready\n", {}},
-  };
-  for (const Case& c : cases) {
-    const ProgramRun run = run_program(c.arguments, c.input);
-    EXPECT_EQ(run.exit_status, 0) << c.arguments;
-    expect_lines(run.lines, c.expected, c.arguments);
-  }
+const bool clearing_sessions_registered =
+    register_case_tests("UciClearingTheTableRepeatsTheNodeCounts", clearing_sessions, expect_cleared_table_repeats);
 
+// Two words on the command line are a command, run instead of the UCI loop;
+// any other number of them leaves the program reading commands.
+struct CommandLine {
+  const char* name;
+  const char* arguments;
+  const char* input;
+  std::vector<std::string> expected;
+};
+
+const CommandLine command_lines[] = {
+    {"no arguments and no input", "", "", {}},
+    {"no arguments", "", "isready\n", {"readyok"}},
+    {"bench alone reads commands", "bench", "isready\n", {"readyok"}},
+    {"three words read commands", "bench 3 extra", "isready\n", {"readyok"}},
+    {"perft alone reads commands", "perft", "isready\n", {"readyok"}},
+    {"two unknown words end at once", "foo bar", "isready\n", {}},
+    {"a near miss of bench ends at once", "bench-x 3", "isready\n", {}},
+};
+
+void expect_command_line_output(const CommandLine& c) {
+  const ProgramRun run = run_program(c.arguments, c.input);
+  EXPECT_EQ(run.exit_status, 0);
+  expect_lines(run.lines, c.expected, c.arguments);
+}
+
+const bool command_lines_registered = register_case_tests("UciCommandLine", command_lines, expect_command_line_output);
+
+TEST(Uci, BenchOnTheCommandLineEndsWithSignatureAndTime) {
   const ProgramRun bench = run_program("bench 3", "");
   EXPECT_EQ(bench.exit_status, 0);
   ASSERT_GE(bench.lines.size(), 2u);
@@ -225,78 +248,78 @@ TEST(Uci, LinesEndTheWayThePlatformWritesText) {
 // when a limitless search ends by itself (its answer then waits for "stop").
 // An "isready" after the go tells a search that is served to its end
 // (bestmove first) from one that watches its input (readyok first).
-TEST(Uci, EveryGoAnswersALegalMove) {
-  struct Session {
-    const char* name;
-    const char* fen;
-    std::string input;  // after "position fen" with the FEN
-    std::vector<std::string> expected;  // output without "info" lines
-  };
-  const char* const start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-  const char* const crowded = "1q2r1k1/3B1n2/p5Pp/P7/2p5/7r/6K1/4Q3 b - - 1 60";  // depth 1 needs 1035 nodes
-  const char* const busy = "2kr1r2/p1p1qpb1/bn1ppnpB/3PN3/1pB1P3/1PN3Q1/P1P2PpP/R3K2R b KQ - 1 5";
-  const char* const one_move = "7k/8/8/8/8/8/6q1/7K w - - 0 1";
-  const char* const mated = "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1";
-  const std::string bestmove = std::string("bestmove ") + MOVE;
-  const Session sessions[] = {
-      {"a node limit short of depth 1", crowded, "go nodes 1000\nisready\n", {bestmove, "readyok"}},
-      {"a node limit far short of depth 1", crowded, "go nodes 1\nisready\n", {bestmove, "readyok"}},
-      {"a move time too short for depth 1 on a slow machine", busy, "go movetime 10\nisready\n", {bestmove, "readyok"}},
-      {"clocks too short for depth 1 on a slow machine", busy, "go wtime 200 btime 200\nisready\n",
-       {bestmove, "readyok"}},
-      {"a negative depth searches depth 1", start, "go depth -1\nisready\n", {bestmove, "readyok"}},
-      {"clocks at zero", start, "go wtime 0 btime 0 winc 0 binc 0\nisready\n", {bestmove, "readyok"}},
-      {"clocks below zero", start, "go wtime -100 btime -100\nisready\n", {bestmove, "readyok"}},
-      {"the side to move's clock alone at zero", start, "go wtime 0 btime 60000 winc 0 binc 0\nisready\n",
-       {bestmove, "readyok"}},
-      {"black's clock at zero", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
-       "go wtime 60000 btime 0 binc 1000\nisready\n", {bestmove, "readyok"}},
-      {"a move time of zero", start, "go movetime 0\nisready\n", {bestmove, "readyok"}},
-      {"a move time below zero", start, "go movetime -5\nisready\n", {bestmove, "readyok"}},
-      {"a zero clock with a depth", start, "go depth 30 wtime 0\nisready\n", {bestmove, "readyok"}},
-      {"the other side's empty clock is not ours", start, "go btime 0 wtime 200\nisready\n", {bestmove, "readyok"}},
-      {"a clock word without a number reads no limit", start, "go wtime x\nisready\nstop\n", {"readyok", bestmove}},
-      {"a negative node count is no number", start, "go nodes -1\nisready\nstop\nisready\n",
-       {"readyok", bestmove, "readyok"}},
-      {"a node count below the 32-bit range", start, "go nodes -2147483649\nisready\nstop\nisready\n",
-       {"readyok", bestmove, "readyok"}},
-      {"a depth beyond the deepest is no depth limit", start, "go depth 200\nisready\nstop\nisready\n",
-       {"readyok", bestmove, "readyok"}},
-      {"a huge depth is no depth limit", start, "go depth 2147483647\nisready\nquit\n", {"readyok", bestmove}},
-      {"a limited search with one legal move answers at once", one_move, "go depth 5\nisready\n",
-       {"bestmove h1g2", "readyok"}},
-      {"an infinite search holds its only move until stop", one_move, "go infinite\nisready\nstop\nisready\n",
-       {"readyok", "bestmove h1g2", "readyok"}},
-      {"a go without limits holds its only move too", one_move, "go\nisready\nisready\nstop\n",
-       {"readyok", "readyok", "bestmove h1g2"}},
-      {"an infinite search holds 0000 until stop", mated, "go infinite\nisready\nstop\nisready\n",
-       {"readyok", "bestmove 0000", "readyok"}},
-      {"quit ends a held answer", one_move, "go infinite\nquit\nisready\n", {"bestmove h1g2"}},
-      {"the end of input ends a held answer", one_move, "go infinite\nisready\n", {"readyok", "bestmove h1g2"}},
-      {"other lines wait for a held answer", one_move, "go infinite\nuci\nstop\n",
-       {"bestmove h1g2", "id name Vantral 4\\.0\\.0", "id author Hestrel",
-        "option name Hash type spin default 32 min 1 max 8192", "option name Clear Hash type button", "uciok"}},
-  };
-  for (const Session& s : sessions) {
-    const ProgramRun run = run_program("", std::string("position fen ") + s.fen + "\n" + s.input);
-    EXPECT_EQ(run.exit_status, 0) << s.name;
-    const std::vector<std::string> lines = without_info(run.lines);
-    expect_lines(lines, s.expected, s.name);
-    Board& board = test_board(s.fen);
-    Move list[MAX_MOVES];
-    const bool has_moves = generate_legal_moves(board, list) != list;
-    for (const std::string& line : lines) {
-      if (line.compare(0, 9, "bestmove ") != 0) continue;
-      const std::string text = line.substr(9);
-      if (!has_moves) {
-        EXPECT_EQ(text, "0000") << s.name;
-        continue;
-      }
-      const Move m = parse_move(board, text);
-      EXPECT_TRUE(!m.is_none() && is_legal_move(board, m) && move_to_uci(m) == text) << s.name << ": " << line;
+struct GoSession {
+  const char* name;
+  const char* fen;
+  std::string input;                  // after "position fen" with the FEN
+  std::vector<std::string> expected;  // output without "info" lines
+};
+
+const char* const CROWDED = "1q2r1k1/3B1n2/p5Pp/P7/2p5/7r/6K1/4Q3 b - - 1 60";  // depth 1 needs 1035 nodes
+const char* const BUSY = "2kr1r2/p1p1qpb1/bn1ppnpB/3PN3/1pB1P3/1PN3Q1/P1P2PpP/R3K2R b KQ - 1 5";
+const char* const ONE_MOVE = "7k/8/8/8/8/8/6q1/7K w - - 0 1";
+const char* const MATED = "7k/6Q1/6K1/8/8/8/8/8 b - - 0 1";
+
+const GoSession go_sessions[] = {
+    {"a node limit short of depth 1", CROWDED, "go nodes 1000\nisready\n", {BESTMOVE, "readyok"}},
+    {"a node limit far short of depth 1", CROWDED, "go nodes 1\nisready\n", {BESTMOVE, "readyok"}},
+    {"a move time too short for depth 1 on a slow machine", BUSY, "go movetime 10\nisready\n", {BESTMOVE, "readyok"}},
+    {"clocks too short for depth 1 on a slow machine", BUSY, "go wtime 200 btime 200\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"a negative depth searches depth 1", START_FEN, "go depth -1\nisready\n", {BESTMOVE, "readyok"}},
+    {"clocks at zero", START_FEN, "go wtime 0 btime 0 winc 0 binc 0\nisready\n", {BESTMOVE, "readyok"}},
+    {"clocks below zero", START_FEN, "go wtime -100 btime -100\nisready\n", {BESTMOVE, "readyok"}},
+    {"the side to move's clock alone at zero", START_FEN, "go wtime 0 btime 60000 winc 0 binc 0\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"black's clock at zero", AFTER_E4,
+     "go wtime 60000 btime 0 binc 1000\nisready\n", {BESTMOVE, "readyok"}},
+    {"a move time of zero", START_FEN, "go movetime 0\nisready\n", {BESTMOVE, "readyok"}},
+    {"a move time below zero", START_FEN, "go movetime -5\nisready\n", {BESTMOVE, "readyok"}},
+    {"a zero clock with a depth", START_FEN, "go depth 30 wtime 0\nisready\n", {BESTMOVE, "readyok"}},
+    {"the other side's empty clock is not ours", START_FEN, "go btime 0 wtime 200\nisready\n", {BESTMOVE, "readyok"}},
+    {"a clock word without a number reads no limit", START_FEN, "go wtime x\nisready\nstop\n", {"readyok", BESTMOVE}},
+    {"a negative node count is no number", START_FEN, "go nodes -1\nisready\nstop\nisready\n",
+     {"readyok", BESTMOVE, "readyok"}},
+    {"a node count below the 32-bit range", START_FEN, "go nodes -2147483649\nisready\nstop\nisready\n",
+     {"readyok", BESTMOVE, "readyok"}},
+    {"a depth beyond the deepest is no depth limit", START_FEN, "go depth 200\nisready\nstop\nisready\n",
+     {"readyok", BESTMOVE, "readyok"}},
+    {"a huge depth is no depth limit", START_FEN, "go depth 2147483647\nisready\nquit\n", {"readyok", BESTMOVE}},
+    {"a limited search with one legal move answers at once", ONE_MOVE, "go depth 5\nisready\n",
+     {"bestmove h1g2", "readyok"}},
+    {"an infinite search holds its only move until stop", ONE_MOVE, "go infinite\nisready\nstop\nisready\n",
+     {"readyok", "bestmove h1g2", "readyok"}},
+    {"a go without limits holds its only move too", ONE_MOVE, "go\nisready\nisready\nstop\n",
+     {"readyok", "readyok", "bestmove h1g2"}},
+    {"an infinite search holds 0000 until stop", MATED, "go infinite\nisready\nstop\nisready\n",
+     {"readyok", "bestmove 0000", "readyok"}},
+    {"quit ends a held answer", ONE_MOVE, "go infinite\nquit\nisready\n", {"bestmove h1g2"}},
+    {"the end of input ends a held answer", ONE_MOVE, "go infinite\nisready\n", {"readyok", "bestmove h1g2"}},
+    {"other lines wait for a held answer", ONE_MOVE, "go infinite\nuci\nstop\n",
+     joined({"bestmove h1g2"}, UCI_REPLY)},
+};
+
+void expect_legal_answers(const GoSession& s) {
+  const ProgramRun run = run_program("", std::string("position fen ") + s.fen + "\n" + s.input);
+  EXPECT_EQ(run.exit_status, 0);
+  const std::vector<std::string> lines = without_info(run.lines);
+  expect_lines(lines, s.expected, s.name);
+  Board& board = test_board(s.fen);
+  Move list[MAX_MOVES];
+  const bool has_moves = generate_legal_moves(board, list) != list;
+  for (const std::string& line : lines) {
+    if (line.compare(0, 9, "bestmove ") != 0) continue;
+    const std::string text = line.substr(9);
+    if (!has_moves) {
+      EXPECT_EQ(text, "0000");
+      continue;
     }
+    const Move m = parse_move(board, text);
+    EXPECT_TRUE(!m.is_none() && is_legal_move(board, m) && move_to_uci(m) == text) << line;
   }
 }
+
+const bool go_sessions_registered = register_case_tests("UciEveryGoAnswersALegalMove", go_sessions, expect_legal_answers);
 
 TEST(Uci, GoLimitsFromWords) {
   struct Case {
@@ -373,3 +396,5 @@ TEST(Uci, HashSizesAreBroughtIntoRange) {
     }
   }
 }
+
+}  // namespace

@@ -1,9 +1,14 @@
-// Helpers shared by the tests: square names, square sets and a board set up
-// from FEN.
+// Helpers shared by the tests: square names, square sets, a board set up
+// from FEN, output split into lines and a test for each case of a table.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <initializer_list>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 
@@ -28,5 +33,49 @@ inline Bitboard bb(std::initializer_list<int> squares) {
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-// Boards are large; tests keep them static rather than on the stack.
+// Boards are large; tests share one static board rather than put one on the
+// stack. Every call hands out that same board.
+Board& shared_test_board();
+// The shared board set up from `fen`, which it must accept.
 Board& test_board(const std::string& fen);
+
+std::vector<std::string> lines_of(const std::string& text);
+
+// A case's description as a test name: its letters and digits, with one '_'
+// for each run of anything else but apostrophes ("black's clock at zero"
+// gives blacks_clock_at_zero).
+std::string test_name_of(const std::string& description);
+
+// Registers one test per case, named suite.<the case's name>, that runs
+// `check` on it. For cases that start the program: its runners name their
+// files after the test, and the '/' of a parameterized test's name would
+// make that a path into a folder that does not exist.
+template <typename Case>
+class CaseTest : public ::testing::Test {
+ public:
+  // No check: the case's name was taken by an earlier case.
+  CaseTest(const Case& c, void (*check)(const Case&)) : case_(c), check_(check) {}
+  void TestBody() override {
+    if (!check_) FAIL() << "an earlier case of the table has the same name";
+    check_(case_);
+  }
+
+ private:
+  const Case& case_;
+  void (*check_)(const Case&);
+};
+
+template <typename Case, std::size_t N>
+bool register_case_tests(const char* suite, const Case (&cases)[N], void (*check)(const Case&)) {
+  std::set<std::string> names;
+  for (const Case& c : cases) {
+    std::string name = test_name_of(c.name);
+    const bool unique = names.insert(name).second;
+    if (!unique) name += "_named_again";
+    const Case* one = &c;
+    void (*const run)(const Case&) = unique ? check : nullptr;
+    ::testing::RegisterTest(suite, name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                            [one, run]() -> ::testing::Test* { return new CaseTest<Case>(*one, run); });
+  }
+  return true;
+}
