@@ -1,6 +1,6 @@
 # 64-bit Windows console programs from the MinGW-w64 cross compilers. The
 # posix-thread variants are needed: the win32-thread ones lack std::thread and
-# std::mutex, which GoogleTest and the search use.
+# std::mutex, which GoogleTest and the engine's input reader use.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -1,56 +1,50 @@
 #include "tests/program_session.h"
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-// Far beyond what any of these sessions needs, even under an emulator.
-constexpr auto DEADLINE = std::chrono::seconds(120);
-constexpr auto START_DEADLINE = std::chrono::seconds(30);
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
 
-std::string output_file_name() {
-  static int session_number = 0;
-  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string("session_") + test->test_suite_name() + "_" + test->name() + "_" +
-         std::to_string(++session_number) + ".out";
-}
-
 #if defined(_WIN32)
+constexpr auto START_DEADLINE = std::chrono::seconds(30);
+
 bool under_wine() {
   const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 #endif
 
+}  // namespace
+
 // The shell command that starts the program with its output going to
 // `output`; `on_terminal` runs first on the terminal of a TERMINAL session.
-std::string shell_command(InputKind kind, const std::string& output, const std::string& on_terminal = "") {
-  const std::string program = std::string(VANTRAL_EMULATOR).empty()
-                                  ? std::string(VANTRAL_PROGRAM_PATH)
-                                  : std::string(VANTRAL_EMULATOR) + " " + VANTRAL_PROGRAM_PATH;
-  const std::string run = "exec " + program + " > " + output;
+std::string ProgramSession::shell_command(const std::string& output, const std::string& on_terminal) const {
+  const std::string program =
+      setup_.emulator.empty() ? setup_.program_path : setup_.emulator + " " + setup_.program_path;
+  std::string run = "exec " + program + " > " + output;
+  if (!setup_.error_path.empty()) run += " 2> " + setup_.error_path;
   // script(1) runs the program on a terminal of its own, fed from script's input.
-  if (kind == InputKind::TERMINAL) return "exec script -qefc '" + on_terminal + run + "' /dev/null > /dev/null";
+  if (setup_.kind == InputKind::TERMINAL) return "exec script -qefc '" + on_terminal + run + "' /dev/null > /dev/null";
   return run;
 }
-
-}  // namespace
 
 #if defined(_WIN32)
 
@@ -135,9 +129,9 @@ bool ProgramSession::start_through_unix() {
   // carriage returns turned into line feeds. So the terminal starts raw, and
   // the test writes only once it is.
   const std::string program =
-      kind_ == InputKind::TERMINAL
-          ? shell_command(kind_, output, "stty raw -echo && touch " + unix_path(terminal_ready_path) + " && ")
-          : shell_command(kind_, output);
+      setup_.kind == InputKind::TERMINAL
+          ? shell_command(output, "stty raw -echo && touch " + unix_path(terminal_ready_path) + " && ")
+          : shell_command(output);
   const std::string pass_lines = "sed -u '/^" + std::string(END_OF_INPUT) + "$/Q' <&3 3<&-";
   const std::string save_status = "echo $? > " + status + ".part; mv " + status + ".part " + status;
   const std::string command = "exec < /dev/null > /dev/null 2>&1; mkfifo " + fifo + " && exec 3<> " + fifo +
@@ -150,20 +144,21 @@ bool ProgramSession::start_through_unix() {
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (input == INVALID_HANDLE_VALUE) return false;
   input_ = input;
-  const bool ready = kind_ != InputKind::TERMINAL || wait_for_file(terminal_ready_path, deadline);
+  const bool ready = setup_.kind != InputKind::TERMINAL || wait_for_file(terminal_ready_path, deadline);
   std::remove(terminal_ready_path.c_str());
   if (!ready) close_input();
   return ready;
 }
 
-ProgramSession::ProgramSession(InputKind kind) : kind_(kind), output_path_(output_file_name()) {
+ProgramSession::ProgramSession(const Setup& setup) : setup_(setup), output_path_(setup.output_path) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  if (kind != InputKind::PIPE) {
-    // Now and then a Unix program started from wine never runs: try again.
+  if (setup.kind != InputKind::PIPE) {
+    // Now and then a Unix program started from wine never runs: try again,
+    // with files of its own in case the first one still wakes up.
     for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
       if (attempt > 0) {
         std::cout << "[   NOTE   ] the shell did not start, starting it again\n";
-        output_path_ = output_file_name();
+        output_path_ = setup.output_path + "." + std::to_string(attempt);
       }
       started_ = start_through_unix();
     }
@@ -174,7 +169,7 @@ ProgramSession::ProgramSession(InputKind kind) : kind_(kind), output_path_(outpu
   if (!CreatePipe(&read_end, &write_end, &inherited, 0)) return;
   SetHandleInformation(write_end, HANDLE_FLAG_INHERIT, 0);
   input_ = write_end;
-  std::string command = std::string("\"") + VANTRAL_PROGRAM_PATH + "\"";
+  std::string command = "\"" + setup.program_path + "\"";
   const HANDLE output = CreateFileA(output_path_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   STARTUPINFOA startup{};
@@ -205,15 +200,16 @@ ProgramSession::~ProgramSession() {
   if (!status_path_.empty()) std::remove(status_path_.c_str());
 }
 
-void ProgramSession::send(const std::string& command) {
+bool ProgramSession::send(const std::string& command) {
   // A console's Enter key arrives through the terminal as a carriage return;
   // sed passes a line on at its line feed, which the console then takes as
   // the first character of the next line: white space to the program.
-  const std::string text = command + (kind_ == InputKind::TERMINAL ? "\r\n" : "\n");
+  const std::string text = command + (setup_.kind == InputKind::TERMINAL ? "\r\n" : "\n");
   DWORD written = 0;
-  if (!input_ || !WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
-      written != text.size())
-    ADD_FAILURE() << "could not write \"" << command << "\" to the program";
+  const bool sent = input_ && WriteFile(input_, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                    written == text.size();
+  if (!sent && setup_.on_failed_send) setup_.on_failed_send(command);
+  return sent;
 }
 
 void ProgramSession::close_input() {
@@ -266,17 +262,23 @@ bool ProgramSession::available(InputKind kind, std::string& why) {
   return false;
 }
 
-ProgramSession::ProgramSession(InputKind kind) : kind_(kind), output_path_(output_file_name()) {
-  std::signal(SIGPIPE, SIG_IGN);  // a program that died must fail the test, not end it
+ProgramSession::ProgramSession(const std::string& program, const std::string& file_stem,
+                               std::chrono::seconds wait_limit)
+    : ProgramSession(Setup{InputKind::PIPE, program, "", file_stem + ".out", file_stem + ".err", wait_limit, nullptr}) {}
+
+ProgramSession::ProgramSession(const Setup& setup) : setup_(setup), output_path_(setup.output_path) {
+  std::signal(SIGPIPE, SIG_IGN);  // a program that died must fail the session, not end the caller
   int ends[2];
-  if (pipe(ends) != 0) return;
-  if (kind == InputKind::NONBLOCKING_PIPE) fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
-  fcntl(ends[1], F_SETFD, FD_CLOEXEC);
-  const std::string command = shell_command(kind, output_path_);
+  // Close-on-exec from the start: a program that another thread starts
+  // meanwhile must not hold this pipe open, or its end would never be seen.
+  if (pipe2(ends, O_CLOEXEC) != 0) return;
+  if (setup.kind == InputKind::NONBLOCKING_PIPE) fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+  // The writing end does not block, so that a send to a stalled program ends at the deadline.
+  fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  const std::string command = shell_command(output_path_);
   pid_ = fork();
   if (pid_ == 0) {
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
+    dup2(ends[0], STDIN_FILENO);  // the copy is inherited: dup2 leaves close-on-exec off
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -292,12 +294,30 @@ ProgramSession::~ProgramSession() {
   }
   close_input();
   std::remove(output_path_.c_str());
+  if (!setup_.error_path.empty()) std::remove(setup_.error_path.c_str());
 }
 
-void ProgramSession::send(const std::string& command) {
+bool ProgramSession::send(const std::string& command) {
   const std::string text = command + "\n";
-  if (input_ >= 0 && write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    ADD_FAILURE() << "could not write \"" << command << "\" to the program";
+  const auto deadline = std::chrono::steady_clock::now() + setup_.wait_limit;
+  std::size_t done = 0;
+  while (input_ >= 0 && done < text.size()) {
+    const ssize_t wrote = write(input_, text.data() + done, text.size() - done);
+    if (wrote > 0) {
+      done += static_cast<std::size_t>(wrote);
+      continue;
+    }
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && errno != EAGAIN) break;  // the program no longer reads
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd room{input_, POLLOUT, 0};
+    poll(&room, 1, static_cast<int>(std::min<long long>(left, 1000)));
+  }
+  const bool sent = done == text.size();
+  if (!sent && setup_.on_failed_send) setup_.on_failed_send(command);
+  return sent;
 }
 
 void ProgramSession::close_input() {
@@ -322,11 +342,12 @@ void ProgramSession::kill_program() {
 #endif
 
 int ProgramSession::wait_for_exit() {
-  const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+  const auto deadline = std::chrono::steady_clock::now() + setup_.wait_limit;
   while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
   if (running()) {
     kill_program();
     exited_ = true;
+    timed_out_ = true;
     return -1;
   }
   return exit_status_;
@@ -334,18 +355,22 @@ int ProgramSession::wait_for_exit() {
 
 bool ProgramSession::read_more_output() {
   std::ifstream in(output_path_, std::ios::binary);
-  in.seekg(static_cast<std::streamoff>(output_.size()));
+  in.seekg(static_cast<std::streamoff>(output_read_));
+  // Lines handed out are let go: a long session writes a lot.
+  output_.erase(0, next_line_);
+  next_line_ = 0;
   char buffer[4096];
   bool got = false;
   while (in.read(buffer, sizeof(buffer)) || in.gcount() > 0) {
     output_.append(buffer, static_cast<std::size_t>(in.gcount()));
+    output_read_ += static_cast<std::size_t>(in.gcount());
     got = true;
   }
   return got;
 }
 
 std::string ProgramSession::wait_for_line(const std::string& prefix) {
-  const auto deadline = std::chrono::steady_clock::now() + DEADLINE;
+  const auto deadline = std::chrono::steady_clock::now() + setup_.wait_limit;
   for (;;) {
     const std::size_t end = output_.find('\n', next_line_);
     if (end != std::string::npos) {
@@ -362,4 +387,33 @@ std::string ProgramSession::wait_for_line(const std::string& prefix) {
     if (std::chrono::steady_clock::now() >= deadline) return "";
     std::this_thread::sleep_for(POLL_INTERVAL);
   }
+}
+
+std::vector<std::string> ProgramSession::take_skipped() {
+  std::vector<std::string> lines;
+  lines.swap(skipped_);
+  return lines;
+}
+
+std::vector<std::string> ProgramSession::remaining_lines() {
+  while (read_more_output()) {
+  }
+  std::vector<std::string> lines;
+  for (std::size_t start = next_line_; start < output_.size();) {
+    std::size_t end = output_.find('\n', start);
+    if (end == std::string::npos) end = output_.size();
+    lines.push_back(output_.substr(start, end - start));
+    if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
+    start = end + 1;
+  }
+  next_line_ = output_.size();
+  return lines;
+}
+
+std::string ProgramSession::error_output() const {
+  if (setup_.error_path.empty()) return "";
+  std::ifstream in(setup_.error_path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
