@@ -86,7 +86,6 @@ struct Board {
   // How many moves the stack can still take on top of the current position.
   int free_states() const { return static_cast<int>(state_stack + STATE_STACK_SIZE - 1 - state); }
 
-  Bitboard pieces(Color c, Piece p) const { return piece_bb[c][p]; }
   Bitboard rooks_and_queens(Color c) const { return piece_bb[c][ROOK] | piece_bb[c][QUEEN]; }
   Bitboard bishops_and_queens(Color c) const { return piece_bb[c][BISHOP] | piece_bb[c][QUEEN]; }
   bool in_check() const { return state->checkers != 0; }

@@ -426,14 +426,6 @@ Move* generate_legal_moves(const Board& board, Move* list) {
   return board.turn == WHITE ? legal_moves<WHITE>(board, list) : legal_moves<BLACK>(board, list);
 }
 
-Move* generate_evasions(const Board& board, Move* list) {
-  return board.turn == WHITE ? evasions<WHITE>(board, list) : evasions<BLACK>(board, list);
-}
-
-Move* generate_castling(const Board& board, Move* list) {
-  return board.turn == WHITE ? castling_moves<WHITE>(board, list) : castling_moves<BLACK>(board, list);
-}
-
 Move* generate_piece_moves(const Board& board, Bitboard targets, Move* list, bool with_king) {
   return board.turn == WHITE ? piece_moves<WHITE>(board, targets, list, with_king)
                              : piece_moves<BLACK>(board, targets, list, with_king);
@@ -442,16 +434,6 @@ Move* generate_piece_moves(const Board& board, Bitboard targets, Move* list, boo
 Move* generate_pawn_moves(const Board& board, Bitboard targets, Move* list, bool all_promotions) {
   return board.turn == WHITE ? pawn_moves<WHITE>(board, targets, list, all_promotions)
                              : pawn_moves<BLACK>(board, targets, list, all_promotions);
-}
-
-Move* add_pawn_move(const Board& board, Square from, Square to, Move* list, bool all_promotions) {
-  const PlyState& st = *board.state;
-  if (board.turn == WHITE) {
-    const PawnContext ctx{board.king_square[WHITE], usable_ep_square<WHITE>(board), st.pinned, st.occupied};
-    return write_pawn_move<WHITE>(board, ctx, from, to, list, all_promotions);
-  }
-  const PawnContext ctx{board.king_square[BLACK], usable_ep_square<BLACK>(board), st.pinned, st.occupied};
-  return write_pawn_move<BLACK>(board, ctx, from, to, list, all_promotions);
 }
 
 Move* generate_quiet_checks(const Board& board, Move* list) {

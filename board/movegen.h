@@ -17,11 +17,8 @@ struct MoveBuffer {
 };
 
 Move* generate_legal_moves(const Board& board, Move* list);
-Move* generate_evasions(const Board& board, Move* list);
-Move* generate_castling(const Board& board, Move* list);
 Move* generate_piece_moves(const Board& board, Bitboard targets, Move* list, bool with_king);
 Move* generate_pawn_moves(const Board& board, Bitboard targets, Move* list, bool all_promotions);
-Move* add_pawn_move(const Board& board, Square from, Square to, Move* list, bool all_promotions);
 Move* generate_quiet_checks(const Board& board, Move* list);
 
 // The number of moves generate_legal_moves writes, counted without writing
