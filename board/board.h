@@ -9,7 +9,8 @@
 #include "board/psqt.h"
 #include "board/zobrist.h"
 
-extern const std::string piece_letters[2];
+// The letters of FEN, the board diagram and move text, by colour and kind.
+inline constexpr char piece_letters[2][7] = {"PNBRQK", "pnbrqk"};
 
 constexpr int STATE_STACK_SIZE = 1024;
 
