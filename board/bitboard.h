@@ -50,6 +50,9 @@ constexpr Bitboard pawn_start_rank[2] = {0xFF00ULL, 0xFF000000000000ULL};
 constexpr Bitboard promotion_rank[2] = {0xFF00000000000000ULL, 0xFFULL};
 constexpr Bitboard home_half[2] = {0xFFFFFFFFULL, 0xFFFFFFFF00000000ULL};
 
+// Where c's king starts: e1 or e8.
+constexpr Square king_home(Color c) { return c == WHITE ? 4 : 60; }
+
 extern Bitboard knight_attacks[64];
 extern Bitboard king_attacks[64];
 extern Bitboard pawn_attacks[2][64];

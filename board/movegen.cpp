@@ -153,7 +153,7 @@ inline Move* piece_moves(const Board& board, Bitboard targets, Move* list, bool 
 // read from a FEN may contradict the pieces, and play never does.
 template <Color Us>
 inline Move* castling_moves(const Board& board, Move* list) {
-  constexpr Square HOME = Us == WHITE ? 4 : 60;
+  constexpr Square HOME = king_home(Us);
   constexpr int OO = Us == WHITE ? WHITE_OO : BLACK_OO;
   constexpr int OOO = Us == WHITE ? WHITE_OOO : BLACK_OOO;
   const PlyState& st = *board.state;
