@@ -2,6 +2,7 @@
 // magic-multiplication lookups for sliding pieces.
 #pragma once
 
+#include <cassert>
 #include <ostream>
 
 #include "board/types.h"
@@ -29,13 +30,16 @@ inline int lsb(Bitboard b) {
 #endif
 }
 
-// Defined for non-empty sets only.
-inline int msb(Bitboard b) { return 63 - __builtin_clzll(b); }
+inline int msb(Bitboard b) {
+  assert(b && "msb of the empty set");
+  return 63 - __builtin_clzll(b);
+}
 
 constexpr bool several_bits(Bitboard b) { return (b & (b - 1)) != 0; }
 
 // Takes the lowest square out of b and returns it.
 inline Square pop_lsb(Bitboard& b) {
+  assert(b && "pop_lsb of the empty set");
   Square s = lsb(b);
   b &= b - 1;
   return s;

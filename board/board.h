@@ -71,6 +71,7 @@ struct Board {
   inline Bitboard compute_blockers(bool pins, Color us) const;
   inline Bitboard compute_checkers(Color us) const;
 
+  // Needs a free entry on the stack (free_states() > 0).
   void play_move(Move m);
   void undo_move();
   bool is_draw() const;

@@ -1,6 +1,7 @@
 #include "board/board.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -175,6 +176,7 @@ void undo_move_for(Board& board) {
 }  // namespace
 
 void Board::play_move(Move m) {
+  assert(free_states() > 0 && "no room on the state stack");
   if (turn == WHITE)
     play_move_for<WHITE>(*this, m);
   else
