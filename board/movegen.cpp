@@ -263,8 +263,7 @@ inline int count_pawn_moves(Bitboard pawns, Bitboard empty, Bitboard enemies, Bi
 template <Color Us>
 inline int count_moves(const Board& board) {
   const PlyState& st = *board.state;
-  MoveBuffer buffer;
-  Move* const scratch = buffer.moves;
+  Move scratch[MAX_MOVES];
   if (st.checkers) return static_cast<int>(evasions<Us>(board, scratch) - scratch);
 
   constexpr Color Them = Us ^ 1;
@@ -403,8 +402,8 @@ template <Color Us>
 inline bool several_moves(const Board& board) {
   const PlyState& st = *board.state;
   if (st.checkers) {
-    MoveBuffer buffer;
-    return evasions<Us>(board, buffer.moves) - buffer.moves >= 2;
+    Move scratch[MAX_MOVES];
+    return evasions<Us>(board, scratch) - scratch >= 2;
   }
   const Bitboard targets = ~board.color_bb[Us];
   bool found = false;

@@ -230,7 +230,7 @@ int search_node(Board& board, int alpha, int beta, int depth, int node_type, Sea
     }
   }
 
-  Move threat;
+  Move threat = Move();
   if (node_type != PV_NODE && !in_check && !ss->no_null_move && quiet_window && ss->static_eval >= beta &&
       has_pieces) {
     const int reduction = 3 + depth / 4 + (ss->static_eval - NULL_MOVE_EVAL_MARGIN > beta ? 1 : 0);
