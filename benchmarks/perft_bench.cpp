@@ -28,8 +28,11 @@ Board& bench_board(const char* fen) {
 
 void BM_GenerateLegalMoves(benchmark::State& state) {
   Board& board = bench_board(bench_fens[state.range(0)]);
-  Move list[MAX_MOVES];
-  for (auto _ : state) benchmark::DoNotOptimize(generate_legal_moves(board, list));
+  MoveList list;
+  for (auto _ : state) {
+    list.fill([&board](Move* first) { return generate_legal_moves(board, first); });
+    benchmark::DoNotOptimize(list.size());
+  }
 }
 BENCHMARK(BM_GenerateLegalMoves)->DenseRange(0, 3);
 
@@ -41,14 +44,13 @@ BENCHMARK(BM_CountLegalMoves)->DenseRange(0, 3);
 
 void BM_PlayUndo(benchmark::State& state) {
   Board& board = bench_board(bench_fens[state.range(0)]);
-  Move list[MAX_MOVES];
-  Move* end = generate_legal_moves(board, list);
+  const MoveList legal(board);
   for (auto _ : state)
-    for (Move* m = list; m != end; ++m) {
-      board.play_move(*m);
+    for (const Move m : legal) {
+      board.play_move(m);
       board.undo_move();
     }
-  state.SetItemsProcessed(state.iterations() * (end - list));
+  state.SetItemsProcessed(state.iterations() * legal.size());
 }
 BENCHMARK(BM_PlayUndo)->DenseRange(0, 3);
 

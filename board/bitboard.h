@@ -2,6 +2,7 @@
 // magic-multiplication lookups for sliding pieces.
 #pragma once
 
+#include <cassert>
 #include <ostream>
 
 #include "board/types.h"
@@ -29,13 +30,16 @@ inline int lsb(Bitboard b) {
 #endif
 }
 
-// Defined for non-empty sets only.
-inline int msb(Bitboard b) { return 63 - __builtin_clzll(b); }
+inline int msb(Bitboard b) {
+  assert(b && "msb of the empty set");
+  return 63 - __builtin_clzll(b);
+}
 
 constexpr bool several_bits(Bitboard b) { return (b & (b - 1)) != 0; }
 
 // Takes the lowest square out of b and returns it.
 inline Square pop_lsb(Bitboard& b) {
+  assert(b && "pop_lsb of the empty set");
   Square s = lsb(b);
   b &= b - 1;
   return s;
@@ -49,6 +53,9 @@ constexpr Bitboard rank_bb(int rank) { return RANK_1_BB << (8 * rank); }
 constexpr Bitboard pawn_start_rank[2] = {0xFF00ULL, 0xFF000000000000ULL};
 constexpr Bitboard promotion_rank[2] = {0xFF00000000000000ULL, 0xFFULL};
 constexpr Bitboard home_half[2] = {0xFFFFFFFFULL, 0xFFFFFFFF00000000ULL};
+
+// Where c's king starts: e1 or e8.
+constexpr Square king_home(Color c) { return c == WHITE ? 4 : 60; }
 
 extern Bitboard knight_attacks[64];
 extern Bitboard king_attacks[64];

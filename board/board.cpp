@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <sstream>
 
-const std::string piece_letters[2] = {"PNBRQK", "pnbrqk"};
-
 namespace {
+
+// The kind whose letter in c's set is ch; NO_PIECE for any other character.
+Piece piece_of_letter(Color c, char ch) {
+  for (Piece p = PAWN; p <= KING; ++p)
+    if (piece_letters[c][p] == ch) return p;
+  return NO_PIECE;
+}
 
 bool is_fen_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -75,13 +80,13 @@ bool Board::set_fen(const std::string& fen) {
       continue;
     }
     const Color c = (ch >= 'A' && ch <= 'Z') ? WHITE : BLACK;
-    const size_t kind = piece_letters[c].find(ch);
-    if (kind != std::string::npos) {
+    const Piece kind = piece_of_letter(c, ch);
+    if (kind != NO_PIECE) {
       if (index < 0 || index > 63 || piece_on[index] != NO_PIECE) {
         playable = false;  // off the board, or a second piece on one square
       } else {
         const Square sq = static_cast<Square>(index);
-        put_piece(c, static_cast<Piece>(kind), sq, true);
+        put_piece(c, kind, sq, true);
         if (kind == KING) {
           king_square[c] = sq;
           ++kings[c];

@@ -9,7 +9,8 @@
 #include "board/psqt.h"
 #include "board/zobrist.h"
 
-extern const std::string piece_letters[2];
+// The letters of FEN, the board diagram and move text, by colour and kind.
+inline constexpr char piece_letters[2][7] = {"PNBRQK", "pnbrqk"};
 
 constexpr int STATE_STACK_SIZE = 1024;
 
@@ -70,6 +71,7 @@ struct Board {
   inline Bitboard compute_blockers(bool pins, Color us) const;
   inline Bitboard compute_checkers(Color us) const;
 
+  // Needs a free entry on the stack (free_states() > 0).
   void play_move(Move m);
   void undo_move();
   bool is_draw() const;
@@ -86,7 +88,6 @@ struct Board {
   // How many moves the stack can still take on top of the current position.
   int free_states() const { return static_cast<int>(state_stack + STATE_STACK_SIZE - 1 - state); }
 
-  Bitboard pieces(Color c, Piece p) const { return piece_bb[c][p]; }
   Bitboard rooks_and_queens(Color c) const { return piece_bb[c][ROOK] | piece_bb[c][QUEEN]; }
   Bitboard bishops_and_queens(Color c) const { return piece_bb[c][BISHOP] | piece_bb[c][QUEEN]; }
   bool in_check() const { return state->checkers != 0; }

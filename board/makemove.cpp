@@ -1,12 +1,26 @@
 #include "board/board.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
 constexpr int SHORT_RIGHT[2] = {WHITE_OO, BLACK_OO};
 constexpr int LONG_RIGHT[2] = {WHITE_OOO, BLACK_OOO};
 constexpr Square HOME_RANK_BASE[2] = {0, 56};  // a1, a8
+
+// The rook's squares when us's king castles from `from` to `to`: the h-file
+// corner to the f-file two squares king-side, the a-file corner to the
+// d-file two squares queen-side, NO_SQUARE for both on any other step.
+struct RookSquares {
+  Square from, to;
+};
+inline RookSquares castling_rook(Color us, Square from, Square to) {
+  const Square base = HOME_RANK_BASE[us];
+  if (to == from + 2) return {base + 7, base + 5};
+  if (to == from - 2) return {base, base + 3};
+  return {NO_SQUARE, NO_SQUARE};
+}
 
 // The castling rights left once `mover` of `us` has gone from `from` to `to`,
 // taking `victim`: a king gives up both rights of its side, a rook leaving
@@ -82,13 +96,10 @@ void play_move_for(Board& board, Move m) {
     } else if (mover == KING) {
       board.king_square[us] = to;
       if (kind == CASTLING) {
-        const Square base = HOME_RANK_BASE[us];
-        if (to == from + 2) {
-          board.remove_piece(us, ROOK, base + 7, true);
-          board.put_piece(us, ROOK, base + 5, true);
-        } else if (to == from - 2) {
-          board.remove_piece(us, ROOK, base, true);
-          board.put_piece(us, ROOK, base + 3, true);
+        const RookSquares rook = castling_rook(us, from, to);
+        if (rook.from != NO_SQUARE) {
+          board.remove_piece(us, ROOK, rook.from, true);
+          board.put_piece(us, ROOK, rook.to, true);
         }
       }
     }
@@ -140,16 +151,13 @@ void undo_move_for(Board& board) {
     if (p == KING && kind != PROMOTION) {
       board.king_square[us] = from;
       if (kind == CASTLING) {
-        const Square base = HOME_RANK_BASE[us];
-        Square rook_from = NO_SQUARE, rook_to = NO_SQUARE;
-        if (to == from + 2) rook_from = base + 7, rook_to = base + 5;
-        if (to == from - 2) rook_from = base, rook_to = base + 3;
-        if (rook_from != NO_SQUARE) {
-          const Bitboard rook_move = square_bb(rook_from) | square_bb(rook_to);
+        const RookSquares rook = castling_rook(us, from, to);
+        if (rook.from != NO_SQUARE) {
+          const Bitboard rook_move = square_bb(rook.from) | square_bb(rook.to);
           piece_bb[us][ROOK] ^= rook_move;
           color_bb[us] ^= rook_move;
-          piece_on[rook_to] = NO_PIECE;
-          piece_on[rook_from] = ROOK;
+          piece_on[rook.to] = NO_PIECE;
+          piece_on[rook.from] = ROOK;
         }
       }
     } else if (kind == EN_PASSANT) {
@@ -168,6 +176,7 @@ void undo_move_for(Board& board) {
 }  // namespace
 
 void Board::play_move(Move m) {
+  assert(free_states() > 0 && "no room on the state stack");
   if (turn == WHITE)
     play_move_for<WHITE>(*this, m);
   else
@@ -220,9 +229,8 @@ Key Board::key_after_special(Move m) const {
       if (to - from == (us == WHITE ? 16 : -16)) ep = from + (us == WHITE ? 8 : -8);
       if (kind == EN_PASSANT) key ^= zobrist_piece[them][PAWN][to + (us == WHITE ? -8 : 8)];
     } else if (mover == KING && kind == CASTLING) {
-      const Square base = HOME_RANK_BASE[us];
-      if (to == from + 2) key ^= zobrist_piece[us][ROOK][base + 7] ^ zobrist_piece[us][ROOK][base + 5];
-      if (to == from - 2) key ^= zobrist_piece[us][ROOK][base] ^ zobrist_piece[us][ROOK][base + 3];
+      const RookSquares rook = castling_rook(us, from, to);
+      if (rook.from != NO_SQUARE) key ^= zobrist_piece[us][ROOK][rook.from] ^ zobrist_piece[us][ROOK][rook.to];
     }
     castling = castling_after(castling, us, mover, victim, from, to);
   }

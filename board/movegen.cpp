@@ -153,7 +153,7 @@ inline Move* piece_moves(const Board& board, Bitboard targets, Move* list, bool 
 // read from a FEN may contradict the pieces, and play never does.
 template <Color Us>
 inline Move* castling_moves(const Board& board, Move* list) {
-  constexpr Square HOME = Us == WHITE ? 4 : 60;
+  constexpr Square HOME = king_home(Us);
   constexpr int OO = Us == WHITE ? WHITE_OO : BLACK_OO;
   constexpr int OOO = Us == WHITE ? WHITE_OOO : BLACK_OOO;
   const PlyState& st = *board.state;
@@ -263,8 +263,7 @@ inline int count_pawn_moves(Bitboard pawns, Bitboard empty, Bitboard enemies, Bi
 template <Color Us>
 inline int count_moves(const Board& board) {
   const PlyState& st = *board.state;
-  MoveBuffer buffer;
-  Move* const scratch = buffer.moves;
+  Move scratch[MAX_MOVES];
   if (st.checkers) return static_cast<int>(evasions<Us>(board, scratch) - scratch);
 
   constexpr Color Them = Us ^ 1;
@@ -403,8 +402,8 @@ template <Color Us>
 inline bool several_moves(const Board& board) {
   const PlyState& st = *board.state;
   if (st.checkers) {
-    MoveBuffer buffer;
-    return evasions<Us>(board, buffer.moves) - buffer.moves >= 2;
+    Move scratch[MAX_MOVES];
+    return evasions<Us>(board, scratch) - scratch >= 2;
   }
   const Bitboard targets = ~board.color_bb[Us];
   bool found = false;
@@ -426,14 +425,6 @@ Move* generate_legal_moves(const Board& board, Move* list) {
   return board.turn == WHITE ? legal_moves<WHITE>(board, list) : legal_moves<BLACK>(board, list);
 }
 
-Move* generate_evasions(const Board& board, Move* list) {
-  return board.turn == WHITE ? evasions<WHITE>(board, list) : evasions<BLACK>(board, list);
-}
-
-Move* generate_castling(const Board& board, Move* list) {
-  return board.turn == WHITE ? castling_moves<WHITE>(board, list) : castling_moves<BLACK>(board, list);
-}
-
 Move* generate_piece_moves(const Board& board, Bitboard targets, Move* list, bool with_king) {
   return board.turn == WHITE ? piece_moves<WHITE>(board, targets, list, with_king)
                              : piece_moves<BLACK>(board, targets, list, with_king);
@@ -442,16 +433,6 @@ Move* generate_piece_moves(const Board& board, Bitboard targets, Move* list, boo
 Move* generate_pawn_moves(const Board& board, Bitboard targets, Move* list, bool all_promotions) {
   return board.turn == WHITE ? pawn_moves<WHITE>(board, targets, list, all_promotions)
                              : pawn_moves<BLACK>(board, targets, list, all_promotions);
-}
-
-Move* add_pawn_move(const Board& board, Square from, Square to, Move* list, bool all_promotions) {
-  const PlyState& st = *board.state;
-  if (board.turn == WHITE) {
-    const PawnContext ctx{board.king_square[WHITE], usable_ep_square<WHITE>(board), st.pinned, st.occupied};
-    return write_pawn_move<WHITE>(board, ctx, from, to, list, all_promotions);
-  }
-  const PawnContext ctx{board.king_square[BLACK], usable_ep_square<BLACK>(board), st.pinned, st.occupied};
-  return write_pawn_move<BLACK>(board, ctx, from, to, list, all_promotions);
 }
 
 Move* generate_quiet_checks(const Board& board, Move* list) {

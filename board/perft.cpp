@@ -20,12 +20,9 @@ namespace {
 // Below the root nothing is printed, and the last ply is counted, not made.
 uint64_t count_leaves(Board& board, int depth) {
   if (depth <= 1) return static_cast<uint64_t>(count_legal_moves(board));
-  MoveBuffer buffer;
-  Move* const list = buffer.moves;
-  Move* const end = generate_legal_moves(board, list);
   uint64_t sum = 0;
-  for (Move* m = list; m != end; ++m) {
-    board.play_move(*m);
+  for (const Move m : MoveList(board)) {
+    board.play_move(m);
     sum += count_leaves(board, depth - 1);
     board.undo_move();
   }
@@ -42,19 +39,18 @@ int64_t now_microseconds() {
 uint64_t perft_leaves(Board& board, int depth, int ply) {
   if (ply > 0) return count_leaves(board, depth);
 
-  Move list[MAX_MOVES];
-  Move* const end = generate_legal_moves(board, list);
+  const MoveList moves(board);
   if (depth <= 1) {
-    for (Move* m = list; m != end; ++m) std::cout << move_to_uci(*m) << std::endl;
-    return static_cast<uint64_t>(end - list);
+    for (const Move m : moves) std::cout << move_to_uci(m) << std::endl;
+    return static_cast<uint64_t>(moves.size());
   }
   uint64_t sum = 0;
-  for (Move* m = list; m != end; ++m) {
-    board.play_move(*m);
+  for (const Move m : moves) {
+    board.play_move(m);
     const uint64_t count = count_leaves(board, depth - 1);
     board.undo_move();
     sum += count;
-    std::cout << move_to_uci(*m) << '\t' << count << std::endl;
+    std::cout << move_to_uci(m) << '\t' << count << std::endl;
   }
   return sum;
 }

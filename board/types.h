@@ -28,11 +28,12 @@ enum : int { NO_CHECK = 0, DIRECT_CHECK = 1, DISCOVERED_CHECK = 2 };
 constexpr int MAX_MOVES = 256;
 
 // 16-bit move: from (0-5), to (6-11), promotion piece - 1 (12-13), kind (14-15).
-// The value 0 is "no move" and the null move.
+// The value 0, Move(), is "no move" and the null move. A plain `Move m;` is
+// left unset, so that move lists cost nothing before they are written.
 struct Move {
-  uint16_t bits = 0;
+  uint16_t bits;
 
-  constexpr Move() = default;
+  Move() = default;
   constexpr explicit Move(uint16_t raw) : bits(raw) {}
   constexpr Move(Square from, Square to, int flag = NORMAL, Piece promoted = KNIGHT)
       : bits(static_cast<uint16_t>(from | (to << 6) | ((promoted - KNIGHT) << 12) | (flag << 14))) {}

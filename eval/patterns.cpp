@@ -26,7 +26,7 @@ void score_piece_patterns(EvalWorkspace& ws) {
     // A rook on the back rank with its own king between it and the king's
     // home square (the home square included) cannot get out; only the first
     // such rook pays.
-    const Square home = us == WHITE ? 4 : 60;
+    const Square home = king_home(us);
     const Bitboard king = square_bb(board.king_square[us]);
     for (Bitboard b = board.piece_bb[us][ROOK] & rank_bb(us == WHITE ? 0 : 7); b;) {
       const Square r = pop_lsb(b);

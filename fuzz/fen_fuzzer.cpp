@@ -24,16 +24,15 @@ void require(bool condition) {
 
 void check_position(Board& board) {
   require(board.verify_keys() && board.verify_psq_sums());
-  Move list[MAX_MOVES];
-  Move* const end = generate_legal_moves(board, list);
-  require(count_legal_moves(board) == end - list);
-  for (Move* m = list; m != end; ++m) {
-    move_gives_check(board, *m);
-    is_passed_pawn_push(board, *m);
-    see(board, *m);
-    mvv_lva(board, *m);
-    move_to_san(board, *m);
-    require(parse_move(board, move_to_uci(*m)) == *m);
+  const MoveList moves(board);
+  require(count_legal_moves(board) == moves.size());
+  for (const Move m : moves) {
+    move_gives_check(board, m);
+    is_passed_pawn_push(board, m);
+    see(board, m);
+    mvv_lva(board, m);
+    move_to_san(board, m);
+    require(parse_move(board, move_to_uci(m)) == m);
   }
   evaluate_position(board);
 }
@@ -63,10 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   check_position(board);
   int played = 0;
   for (size_t i = 0; i < size && played < 8; ++i) {
-    Move list[MAX_MOVES];
-    Move* const end = generate_legal_moves(board, list);
-    if (end == list) break;
-    const Move m = list[data[i] % (end - list)];
+    const MoveList moves(board);
+    if (moves.empty()) break;
+    const Move m = moves[data[i] % moves.size()];
     require(is_legal_move(board, m));
     board.play_move(m);
     ++played;

@@ -74,10 +74,10 @@ bool go_answers_a_legal_move(const std::string& line, bool& more) {
   if (at == std::string::npos) return false;
   const std::string answer = text.substr(at + 9, text.find('\n', at) - at - 9);
   const Board& board = uci_position();
-  Move list[MAX_MOVES];
-  if (generate_legal_moves(board, list) == list) return answer == "0000";
+  const MoveList legal(board);
+  if (legal.empty()) return answer == "0000";
   const Move m = parse_move(board, answer);
-  return !m.is_none() && is_legal_move(board, m) && move_to_uci(m) == answer;
+  return legal.contains(m) && move_to_uci(m) == answer;
 }
 
 }  // namespace

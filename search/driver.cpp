@@ -92,7 +92,7 @@ Move search_best_move(Board& board, const SearchLimits& limits, std::ostream& ou
   board.root_state = board.state;
 
   const int deepest = limits.depth != 0 ? std::min<int>(limits.depth, MAX_SEARCH_DEPTH) : MAX_SEARCH_DEPTH;
-  Move best;
+  Move best = Move();
   int alpha = -SCORE_INFINITE;
   int beta = SCORE_INFINITE;
 

@@ -86,10 +86,10 @@ MoveSelector::MoveSelector(const Board& b, int k, const Move* killer_moves, Move
 }
 
 void MoveSelector::generate_all() {
-  MoveBuffer buffer;
-  Move* const list = buffer.moves;
-  count = static_cast<int32_t>(generate(list) - list);
-  score_range(list);
+  MoveList list;
+  list.fill([this](Move* first) { return generate(first); });
+  count = list.size();
+  score_range(list.begin());
 }
 
 void MoveSelector::stage_first(const RankedMove& first) {
@@ -117,11 +117,11 @@ void MoveSelector::start_with_capture() {
   const Bitboard enemies = board->color_bb[us ^ 1];
   Bitboard pawn_targets = enemies | promotion_rank[us];
   if (board->state->ep_square != NO_SQUARE) pawn_targets |= square_bb(board->state->ep_square);
-  MoveBuffer buffer;
-  Move* const list = buffer.moves;
-  Move* end = generate_piece_moves(*board, enemies, list, true);
-  end = generate_pawn_moves(*board, pawn_targets, end, true);
-  capture_count = static_cast<int32_t>(end - list);
+  MoveList list;
+  list.fill([this, enemies, pawn_targets](Move* first) {
+    return generate_pawn_moves(*board, pawn_targets, generate_piece_moves(*board, enemies, first, true), true);
+  });
+  capture_count = list.size();
   const int top = MAX_MOVES - capture_count;
   int32_t best_key = INT32_MIN;
   for (int i = 0; i < capture_count; ++i) {
@@ -140,9 +140,9 @@ void MoveSelector::start_with_capture() {
       return;
     }
   }
-  end = generate_legal_moves(*board, list);
-  count = static_cast<int32_t>(end - list);
-  merge_captures(list, history->values);
+  list.fill([this](Move* first) { return generate_legal_moves(*board, first); });
+  count = list.size();
+  merge_captures(list.begin(), history->values);
 }
 
 // Fills moves and keys from the whole list, taking the captures' entries,
@@ -171,9 +171,9 @@ int MoveSelector::merge_captures(const Move* list, const MoveHistory::Table& his
 // first selection swapped the first move with the first generated move.
 void MoveSelector::generate_rest() {
   rest_pending = false;
-  MoveBuffer buffer;
-  Move* const list = buffer.moves;
-  const int n = static_cast<int>(generate(list) - list);
+  MoveList list;
+  list.fill([this](Move* first) { return generate(first); });
+  const int n = list.size();
   const MoveHistory::Table& values = history->pinned_values(pin_slot);
   if (first_capture < 0) {
     int at = 0;
@@ -184,7 +184,7 @@ void MoveSelector::generate_rest() {
   } else {
     const RankedMove first = moves[0];
     count = n;
-    const int at = merge_captures(list, values);
+    const int at = merge_captures(list.begin(), values);
     moves[at] = moves[0];
     keys[at] = selection_key(at);
     moves[0] = first;

@@ -81,17 +81,12 @@ struct MoveSelector {
   Move tt_move;
   int32_t node_type;
   MoveHistory* history;
-  // Written by the constructor before anything reads it; as a union member
-  // it is not zeroed first (Move starts as the null move), which would cost
-  // every node a pass over all MAX_MOVES entries.
-  union {
-    RankedMove moves[MAX_MOVES];
-  };
+  // Written by the constructor before anything reads it, and left unset
+  // until then: a pass over all MAX_MOVES entries would cost every node.
+  RankedMove moves[MAX_MOVES];
   // selection_key of every position from index to count, side by side so
   // that finding the best is one vector maximum.
-  union {
-    int32_t keys[MAX_MOVES];
-  };
+  int32_t keys[MAX_MOVES];
   int32_t index;
   int32_t count;  // moves generated so far: 1 while only the first move is known
   bool rest_pending;

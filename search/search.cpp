@@ -243,7 +243,7 @@ int search_node(Board& board, int alpha, int beta, int depth, int node_type, Sea
     }
   }
 
-  Move threat;
+  Move threat = Move();
   if (node_type != PV_NODE && !in_check && !ss->no_null_move && quiet_window && ss->static_eval >= beta &&
       has_pieces) {
     const int reduction = NULL_MOVE_BASE_REDUCTION + depth / NULL_MOVE_DEPTH_DIVISOR +

@@ -75,25 +75,23 @@ GameRecord generate_game(const std::string& fen, int plies, Style style, uint32_
     if (board.free_states() < 2) {
       EXPECT_TRUE(board.set_fen(board.to_fen()));
     }
-    Move list[MAX_MOVES];
-    const Move* end = generate_legal_moves(board, list);
-    if (end == list) break;
+    const MoveList moves(board);
+    if (moves.empty()) break;
     std::vector<Move> pawn_moves, piece_moves, captures, game_enders;
-    for (const Move* m = list; m != end; ++m) {
-      board.play_move(*m);
-      Move replies[MAX_MOVES];
-      const bool ends_game = generate_legal_moves(board, replies) == replies;
+    for (const Move m : moves) {
+      board.play_move(m);
+      const bool ends_game = MoveList(board).empty();
       board.undo_move();
       if (ends_game)
-        game_enders.push_back(*m);
-      else if (is_capture_or_promotion(board, *m))
-        captures.push_back(*m);
-      else if (board.piece_on[m->from()] == PAWN)
-        pawn_moves.push_back(*m);
+        game_enders.push_back(m);
+      else if (is_capture_or_promotion(board, m))
+        captures.push_back(m);
+      else if (board.piece_on[m.from()] == PAWN)
+        pawn_moves.push_back(m);
       else
-        piece_moves.push_back(*m);
+        piece_moves.push_back(m);
     }
-    Move pick;
+    Move pick = Move();
     if (played.size() >= 2 && below(100) < style.back_percent) {
       const Move before = played[played.size() - 2];
       for (const Move m : piece_moves)

@@ -324,12 +324,10 @@ TEST(MakeMove, KeyAfterMatchesThePlayedPosition) {
   };
   for (const char* fen : fens) {
     Board& board = test_board(fen);
-    MoveBuffer buffer;
-    Move* const end = generate_legal_moves(board, buffer.moves);
-    for (Move* m = buffer.moves; m != end; ++m) {
-      const Key predicted = board.key_after(*m);
-      board.play_move(*m);
-      EXPECT_EQ(board.position_key(), predicted) << fen << " " << m->from() << "-" << m->to();
+    for (const Move m : MoveList(board)) {
+      const Key predicted = board.key_after(m);
+      board.play_move(m);
+      EXPECT_EQ(board.position_key(), predicted) << fen << " " << m.from() << "-" << m.to();
       board.undo_move();
     }
     if (!board.in_check()) {
@@ -353,10 +351,8 @@ void expect_fresh_attacks(Board& board, int depth, const char* fen) {
   board.compute_attacks(board.turn);
   ASSERT_EQ(std::memcmp(carried, board.state->attacks, sizeof(carried)), 0) << fen << " at " << board.to_fen();
   if (depth == 0) return;
-  MoveBuffer buffer;
-  Move* const end = generate_legal_moves(board, buffer.moves);
-  for (Move* m = buffer.moves; m != end; ++m) {
-    board.play_move(*m);
+  for (const Move m : MoveList(board)) {
+    board.play_move(m);
     expect_fresh_attacks(board, depth - 1, fen);
     board.undo_move();
   }

@@ -12,20 +12,24 @@ namespace {
 
 using MoveTexts = std::vector<std::string>;
 
-MoveTexts texts(const Move* begin, const Move* end) {
+MoveTexts texts(const MoveList& moves) {
   MoveTexts result;
-  for (const Move* m = begin; m != end; ++m) result.push_back(move_to_uci(*m));
+  for (const Move m : moves) result.push_back(move_to_uci(m));
   return result;
 }
 
-MoveTexts legal_moves(const Board& board) {
-  Move list[MAX_MOVES];
-  return texts(list, generate_legal_moves(board, list));
+// What `write` puts into an empty list, as texts.
+template <typename Writer>
+MoveTexts texts_written_by(Writer write) {
+  MoveList moves;
+  moves.fill(write);
+  return texts(moves);
 }
 
+MoveTexts legal_moves(const Board& board) { return texts(MoveList(board)); }
+
 MoveTexts quiet_checks(const Board& board) {
-  Move list[MAX_MOVES];
-  return texts(list, generate_quiet_checks(board, list));
+  return texts_written_by([&board](Move* list) { return generate_quiet_checks(board, list); });
 }
 
 // The moves of `all` that start on `from`, in list order.
@@ -41,9 +45,8 @@ bool contains(const MoveTexts& all, const std::string& move) {
 }
 
 bool has_kind(const Board& board, int kind) {
-  Move list[MAX_MOVES];
-  Move* end = generate_legal_moves(board, list);
-  return std::any_of(list, end, [kind](Move m) { return m.flag() == kind; });
+  const MoveList moves(board);
+  return std::any_of(moves.begin(), moves.end(), [kind](Move m) { return m.flag() == kind; });
 }
 
 }  // namespace
@@ -83,8 +86,10 @@ TEST(MoveGeneration, PromotionsQueenFirstAndAllOnlyWhenAsked) {
   Board& board = test_board("8/3P4/8/8/8/8/k7/4K3 w - - 0 1");
   EXPECT_EQ(from_square(legal_moves(board), "d7"), (MoveTexts{"d7d8q", "d7d8n", "d7d8r", "d7d8b"}));
 
-  Move list[MAX_MOVES];
-  EXPECT_EQ(texts(list, generate_pawn_moves(board, ~board.color_bb[WHITE], list, false)), (MoveTexts{"d7d8q"}));
+  EXPECT_EQ(texts_written_by([&board](Move* list) {
+              return generate_pawn_moves(board, ~board.color_bb[WHITE], list, false);
+            }),
+            (MoveTexts{"d7d8q"}));
 
   // Capturing promotions toward both sides, by destination.
   Board& captures = test_board("2r1r3/3P4/8/8/8/8/k7/7K w - - 0 1");
@@ -97,10 +102,11 @@ TEST(MoveGeneration, TacticalRequestsOfTheMoveOrdering) {
   // Captures by pieces and king, then pawn captures and queen promotions only.
   Board& board = test_board("r3k3/1P6/8/3p4/4P3/2n5/8/R3K2R w - - 0 1");
   const Bitboard enemies = board.color_bb[BLACK];
-  Move list[MAX_MOVES];
-  EXPECT_EQ(texts(list, generate_piece_moves(board, enemies, list, true)), (MoveTexts{"a1a8"}));
+  EXPECT_EQ(texts_written_by([&](Move* list) { return generate_piece_moves(board, enemies, list, true); }),
+            (MoveTexts{"a1a8"}));
   const Bitboard pawn_targets = enemies | promotion_rank[WHITE];
-  EXPECT_EQ(texts(list, generate_pawn_moves(board, pawn_targets, list, false)), (MoveTexts{"e4d5", "b7a8q", "b7b8q"}));
+  EXPECT_EQ(texts_written_by([&](Move* list) { return generate_pawn_moves(board, pawn_targets, list, false); }),
+            (MoveTexts{"e4d5", "b7a8q", "b7b8q"}));
 }
 
 struct KindCase {
@@ -259,10 +265,9 @@ TEST(GeneratorGuards, EnPassantNeedsAConsistentSquare) {
   }
   // A push onto a bogus ep square stays a plain push.
   Board& push = test_board("4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1");
-  Move list[MAX_MOVES];
-  Move* end = generate_legal_moves(push, list);
-  const Move* e5e6 = std::find_if(list, end, [](Move m) { return move_to_uci(m) == "e5e6"; });
-  ASSERT_NE(e5e6, end);
+  const MoveList moves(push);
+  const Move* e5e6 = std::find_if(moves.begin(), moves.end(), [](Move m) { return move_to_uci(m) == "e5e6"; });
+  ASSERT_NE(e5e6, moves.end());
   EXPECT_EQ(e5e6->flag(), NORMAL);
   // In check by a pawn, a bogus ep square must not admit a push that leaves the check.
   EXPECT_FALSE(contains(legal_moves(test_board("4k3/8/8/2Pp4/4K3/8/8/8 w - c6 0 1")), "c5c6"));
@@ -279,11 +284,9 @@ TEST(MoveGeneration, EveryMoveLeavesTheMoverOutOfCheck) {
   for (const char* fen : fens) {
     Board& board = test_board(fen);
     const Color us = board.turn;
-    Move list[MAX_MOVES];
-    Move* end = generate_legal_moves(board, list);
-    for (Move* m = list; m != end; ++m) {
-      board.play_move(*m);
-      EXPECT_EQ(board.compute_checkers(us), 0u) << fen << " " << move_to_uci(*m);
+    for (const Move m : MoveList(board)) {
+      board.play_move(m);
+      EXPECT_EQ(board.compute_checkers(us), 0u) << fen << " " << move_to_uci(m);
       board.undo_move();
     }
   }
@@ -303,8 +306,7 @@ TEST(MoveGeneration, CountMatchesTheListInEveryKindOfPosition) {
   };
   for (const char* fen : fens) {
     Board& board = test_board(fen);
-    Move list[MAX_MOVES];
-    EXPECT_EQ(count_legal_moves(board), generate_legal_moves(board, list) - list) << fen;
+    EXPECT_EQ(count_legal_moves(board), MoveList(board).size()) << fen;
   }
 }
 
@@ -313,10 +315,8 @@ namespace {
 // Every raw move from one of the mover's squares (all kinds and promotion
 // bits), and a spread of other raw values, against generator membership.
 void expect_legality_matches_generation(const Board& board, const std::string& where) {
-  Move list[MAX_MOVES];
-  const Move* end = generate_legal_moves(board, list);
   bool generated[1 << 16] = {};
-  for (const Move* m = list; m != end; ++m) generated[m->bits] = true;
+  for (const Move m : MoveList(board)) generated[m.bits] = true;
   for (uint32_t raw = 0; raw < (1u << 16); ++raw) {
     const bool from_own = board.color_bb[board.turn] & square_bb(raw & 63);
     if (!from_own && raw % 97 != 0) continue;
@@ -361,12 +361,12 @@ TEST(MoveLegality, AgreesWithTheGeneratorAlongPlayouts) {
     ASSERT_TRUE(board.set_fen(fen)) << fen;
     for (int ply = 0; ply < 60; ++ply) {
       expect_legality_matches_generation(board, fen);
-      Move list[MAX_MOVES];
-      const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+      const MoveList moves(board);
+      const int n = moves.size();
       EXPECT_EQ(has_several_legal_moves(board), n >= 2) << board.to_fen();
       if (n == 0 || board.free_states() < 1) break;
       seed = seed * 1664525u + 1013904223u;
-      board.play_move(list[(seed >> 8) % n]);
+      board.play_move(moves[(seed >> 8) % n]);
     }
   }
 }

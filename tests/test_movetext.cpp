@@ -71,9 +71,7 @@ TEST(ParseMove, GivesBackEveryGeneratedMove) {
   };
   for (const char* fen : fens) {
     Board& board = test_board(fen);
-    Move list[MAX_MOVES];
-    Move* end = generate_legal_moves(board, list);
-    for (Move* m = list; m != end; ++m) EXPECT_EQ(parse_move(board, move_to_uci(*m)), *m) << fen << " " << move_to_uci(*m);
+    for (const Move m : MoveList(board)) EXPECT_EQ(parse_move(board, move_to_uci(m)), m) << fen << " " << move_to_uci(m);
   }
 }
 

@@ -231,13 +231,13 @@ HandedOut hand_out_first(MoveSelector& s) {
 // history changes, as in a search of that move.
 void expect_same_order(Board& board, int kind, const Move* killers, Move tt_move, int node_type,
                        const std::string& where) {
-  Move list[MAX_MOVES];
-  const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+  const MoveList list(board);
+  const int n = list.size();
   MoveSelector all(board, kind, killers, tt_move, node_type, &move_history);
   MoveSelector staged(board, kind, killers, tt_move, node_type, &move_history, TABLE_MOVE_FIRST);
   HandedOut expected = hand_out_first(all);
   HandedOut got = hand_out_first(staged);
-  disturb_history(board, list, n, 1);
+  disturb_history(board, list.begin(), n, 1);
   expected = hand_out_rest(all, expected);
   got = hand_out_rest(staged, got);
   EXPECT_TRUE(got == expected) << where << " kind " << kind << " node " << node_type << " table move "
@@ -262,15 +262,15 @@ TEST_F(MoveOrdering, TableMoveFirstHandsOutTheSameOrder) {
     ASSERT_TRUE(board.set_fen(fen));
     for (int ply = 0; ply < 12; ++ply) {
       move_history.clear();
-      Move list[MAX_MOVES];
-      const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+      const MoveList list(board);
+      const int n = list.size();
       if (n == 0 || board.free_states() < 1) break;
-      disturb_history(board, list, n);
+      disturb_history(board, list.begin(), n);
       const Move killers[2] = {list[n / 2], list[n - 1]};
       const std::string where = board.to_fen();
       // Every generated move as table move, a quiet one in the tactical kinds
       // included, and moves that are not legal here.
-      std::vector<Move> table_moves(list, list + n);
+      std::vector<Move> table_moves(list.begin(), list.end());
       table_moves.push_back(Move());
       table_moves.push_back(Move(A1, A1));
       table_moves.push_back(Move(list[0].to(), list[0].from()));
@@ -286,8 +286,8 @@ TEST_F(MoveOrdering, TableMoveFirstHandsOutTheSameOrder) {
 
 TEST_F(MoveOrdering, NestedTableMoveSelectorsEachSeeTheirOwnHistory) {
   Board& board = test_board("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  Move list[MAX_MOVES];
-  const int n = static_cast<int>(generate_legal_moves(board, list) - list);
+  const MoveList list(board);
+  const int n = list.size();
   const Move tt_move = uci(board, "e2a6");
   // Three nodes deep along the first moves: the outer two pins see changes
   // between them, the inner two none and share a copy.
@@ -300,11 +300,11 @@ TEST_F(MoveOrdering, NestedTableMoveSelectorsEachSeeTheirOwnHistory) {
     EXPECT_TRUE(staged[i]->rest_pending);
     expected[i] = hand_out_first(*all[i]);
     got[i] = hand_out_first(*staged[i]);
-    if (i == 0) disturb_history(board, list, n);
+    if (i == 0) disturb_history(board, list.begin(), n);
   }
   EXPECT_EQ(move_history.pinned_count, 2);
   for (int i = 2; i >= 0; --i) {
-    disturb_history(board, list + i, n - i);
+    disturb_history(board, list.begin() + i, n - i);
     EXPECT_TRUE(hand_out_rest(*staged[i], got[i]) == hand_out_rest(*all[i], expected[i])) << i;
   }
   EXPECT_EQ(move_history.pinned_count, 0);

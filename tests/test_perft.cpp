@@ -71,15 +71,14 @@ std::string describe(const std::vector<Move>& line) {
 // Plays every move down to `depth` and checks the incremental state, the
 // legality of each move and the leaf counter against the move list.
 void walk(Board& board, int depth, std::vector<Move>& line) {
-  Move list[MAX_MOVES];
-  Move* end = generate_legal_moves(board, list);
-  ASSERT_EQ(count_legal_moves(board), end - list) << describe(line);
+  const MoveList moves(board);
+  ASSERT_EQ(count_legal_moves(board), moves.size()) << describe(line);
   if (depth == 0) return;
   const Color us = board.turn;
   const PlyState* const before = board.state;
-  for (Move* m = list; m != end; ++m) {
-    line.push_back(*m);
-    board.play_move(*m);
+  for (const Move m : moves) {
+    line.push_back(m);
+    board.play_move(m);
     ASSERT_TRUE(board.verify_keys()) << describe(line);
     ASSERT_TRUE(board.verify_psq_sums()) << describe(line);
     ASSERT_EQ(board.compute_checkers(us), 0u) << describe(line);

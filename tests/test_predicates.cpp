@@ -55,13 +55,12 @@ TEST(MoveGivesCheck, KindsOfCheck) {
 // to move is in check once it is made, and a position answers the same after
 // the moves below it have been made and taken back.
 void expect_checks_as_played(Board& board, int depth) {
-  Move moves[MAX_MOVES];
-  const Move* const end = generate_legal_moves(board, moves);
+  const MoveList moves(board);
   std::vector<int> answers;
-  for (const Move* m = moves; m != end; ++m) {
-    answers.push_back(move_gives_check(board, *m));
-    const std::string before = board.to_fen() + " " + move_to_uci(*m);
-    board.play_move(*m);
+  for (const Move m : moves) {
+    answers.push_back(move_gives_check(board, m));
+    const std::string before = board.to_fen() + " " + move_to_uci(m);
+    board.play_move(m);
     EXPECT_EQ(answers.back() != NO_CHECK, board.in_check()) << before;
     if (depth > 1) expect_checks_as_played(board, depth - 1);
     board.undo_move();

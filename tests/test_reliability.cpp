@@ -23,11 +23,9 @@ TEST(Reliability, MoveTextOfMovesOntoAContradictingEnPassantSquare) {
   };
   for (const char* fen : fens) {
     Board& board = test_board(fen);
-    Move list[MAX_MOVES];
-    Move* const end = generate_legal_moves(board, list);
-    ASSERT_NE(end, list) << fen;
-    for (Move* m = list; m != end; ++m)
-      EXPECT_EQ(parse_move(board, move_to_uci(*m)), *m) << fen << " " << move_to_uci(*m);
+    const MoveList moves(board);
+    ASSERT_FALSE(moves.empty()) << fen;
+    for (const Move m : moves) EXPECT_EQ(parse_move(board, move_to_uci(m)), m) << fen << " " << move_to_uci(m);
   }
 }
 

@@ -316,18 +316,17 @@ TEST_F(Search, PrincipalVariationStopsAtADrawAndAfter128Moves) {
   for (int i = 0; i < 140; ++i) {
     // A quiet move to a position not seen yet; a pawn move before the
     // fifty-move rule could end the walk.
-    Move list[MAX_MOVES], fresh[MAX_MOVES];
-    const Move* end = generate_legal_moves(runner, list);
+    Move fresh[MAX_MOVES];
     int count = 0;
-    for (const Move* it = list; it != end; ++it) {
-      if (runner.piece_on[it->to()] != NO_PIECE || it->flag() != NORMAL) continue;
-      runner.play_move(*it);
+    for (const Move m : MoveList(runner)) {
+      if (runner.piece_on[m.to()] != NO_PIECE || m.flag() != NORMAL) continue;
+      runner.play_move(m);
       const bool unseen = transposition_table.lookup(runner.position_key()) == nullptr && !runner.is_draw();
       runner.undo_move();
       if (!unseen) continue;
-      const bool pawn = runner.piece_on[it->from()] == PAWN;
+      const bool pawn = runner.piece_on[m.from()] == PAWN;
       if (runner.state->rule50 > 90 && !pawn) continue;
-      fresh[count++] = *it;
+      fresh[count++] = m;
     }
     ASSERT_GT(count, 0) << i;
     lcg = lcg * 1103515245u + 12345u;

@@ -305,17 +305,16 @@ void expect_legal_answers(const GoSession& s) {
   const std::vector<std::string> lines = without_info(run.lines);
   expect_lines(lines, s.expected, s.name);
   Board& board = test_board(s.fen);
-  Move list[MAX_MOVES];
-  const bool has_moves = generate_legal_moves(board, list) != list;
+  const MoveList legal(board);
   for (const std::string& line : lines) {
     if (line.compare(0, 9, "bestmove ") != 0) continue;
     const std::string text = line.substr(9);
-    if (!has_moves) {
+    if (legal.empty()) {
       EXPECT_EQ(text, "0000");
       continue;
     }
     const Move m = parse_move(board, text);
-    EXPECT_TRUE(!m.is_none() && is_legal_move(board, m) && move_to_uci(m) == text) << line;
+    EXPECT_TRUE(legal.contains(m) && move_to_uci(m) == text) << line;
   }
 }
 

@@ -11,10 +11,8 @@
 namespace {
 
 std::vector<std::string> legal_move_texts(const Board& board) {
-  Move list[MAX_MOVES];
-  const Move* const end = generate_legal_moves(board, list);
   std::vector<std::string> texts;
-  for (const Move* m = list; m != end; ++m) texts.push_back(move_to_uci(*m));
+  for (const Move m : MoveList(board)) texts.push_back(move_to_uci(m));
   return texts;
 }
 

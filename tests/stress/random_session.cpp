@@ -98,10 +98,9 @@ std::string SessionBuilder::move_list(const std::string& fen, int length) {
   if (!board.set_fen(fen)) board.set_fen(START_FEN);
   std::string words;
   for (int i = 0; i < length && board.free_states() > 1; ++i) {
-    Move list[MAX_MOVES];
-    Move* const end = generate_legal_moves(board, list);
-    if (end == list) break;
-    const Move m = list[below(static_cast<int>(end - list))];
+    const MoveList legal(board);
+    if (legal.empty()) break;
+    const Move m = legal[below(legal.size())];
     words += ' ' + move_to_uci(m);
     board.play_move(m);
   }
