@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"oo_rook_attacked_only", "4k2r/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1g1", true},
         KindCase{"black_ooo", "r3k3/8/8/8/8/8/8/4K3 b q - 0 1", "e8c8", true},
         KindCase{"no_right_no_castling", "r3k2r/8/8/8/8/8/8/R3K2R w Qkq - 0 1", "e1g1", false}),
-    [](const ::testing::TestParamInfo<KindCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KindCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(MoveGeneration, PinnedKnightHasNoMovesAndPinnedRookStaysOnItsLine) {
   const MoveTexts moves = legal_moves(test_board("4r1k1/8/8/8/1b2R3/8/3N4/4K3 w - - 0 1"));

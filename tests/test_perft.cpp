@@ -60,7 +60,7 @@ TEST_P(PerftCounts, MatchesTheKnownLeafCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Perft, PerftCounts, ::testing::ValuesIn(perft_counts),
-                         [](const ::testing::TestParamInfo<PerftCount>& info) { return info.param.name(); });
+                         [](const ::testing::TestParamInfo<PerftCount>& case_info) { return case_info.param.name(); });
 
 std::string describe(const std::vector<Move>& line) {
   std::string text;
