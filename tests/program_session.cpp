@@ -15,13 +15,26 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
+// Output is looked for again after a pause that starts short, so that a quick
+// reply is seen at once, and grows to a limit, so that a long wait costs little.
+class PollPause {
+ public:
+  void wait() {
+    std::this_thread::sleep_for(pause_);
+    pause_ = std::min(pause_ * 2, LONGEST);
+  }
+
+ private:
+  static constexpr std::chrono::microseconds LONGEST{10000};
+  std::chrono::microseconds pause_{50};
+};
 
 #if defined(_WIN32)
 constexpr auto START_DEADLINE = std::chrono::seconds(30);
@@ -88,9 +101,10 @@ std::string unix_path(const std::string& windows_path) {
 const char* const END_OF_INPUT = "end-of-input";
 
 bool wait_for_file(const std::string& path, std::chrono::steady_clock::time_point deadline) {
+  PollPause pause;
   while (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(POLL_INTERVAL);
+    pause.wait();
   }
   return true;
 }
@@ -276,12 +290,17 @@ ProgramSession::ProgramSession(const Setup& setup) : setup_(setup), output_path_
   // The writing end does not block, so that a send to a stalled program ends at the deadline.
   fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
   const std::string command = shell_command(output_path_);
-  pid_ = fork();
-  if (pid_ == 0) {
-    dup2(ends[0], STDIN_FILENO);  // the copy is inherited: dup2 leaves close-on-exec off
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  // Spawned, not forked: a fork copies the page tables of the whole caller,
+  // which for a sanitized stress run holding a large heap costs more than the
+  // session itself.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);  // the copy is inherited
+  const char* const argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = -1;
+  if (posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  pid_ = pid;
   close(ends[0]);
   input_ = ends[1];
   started_ = pid_ > 0;
@@ -343,7 +362,8 @@ void ProgramSession::kill_program() {
 
 int ProgramSession::wait_for_exit() {
   const auto deadline = std::chrono::steady_clock::now() + setup_.wait_limit;
-  while (running() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(POLL_INTERVAL);
+  PollPause pause;
+  while (running() && std::chrono::steady_clock::now() < deadline) pause.wait();
   if (running()) {
     kill_program();
     exited_ = true;
@@ -371,6 +391,7 @@ bool ProgramSession::read_more_output() {
 
 std::string ProgramSession::wait_for_line(const std::string& prefix) {
   const auto deadline = std::chrono::steady_clock::now() + setup_.wait_limit;
+  PollPause pause;
   for (;;) {
     const std::size_t end = output_.find('\n', next_line_);
     if (end != std::string::npos) {
@@ -385,7 +406,7 @@ std::string ProgramSession::wait_for_line(const std::string& prefix) {
     // Output written just before the exit is read once more, then nothing is left.
     if (!running() && !read_more_output()) return "";
     if (std::chrono::steady_clock::now() >= deadline) return "";
-    std::this_thread::sleep_for(POLL_INTERVAL);
+    pause.wait();
   }
 }
 
