@@ -23,8 +23,9 @@ void MoveHistory::add(const Board& board, Move m, int bonus) {
   int32_t& entry = values[board.turn][board.piece_on[m.from()]][m.to()];
   entry += bonus;
   if (std::abs(entry) >= HISTORY_LIMIT) {
-    int32_t* all = &values[0][0][0];
-    for (int i = 0; i < 2 * 6 * 64; ++i) all[i] /= 2;
+    int32_t* const all = &values[0][0][0];
+    constexpr int entry_count = sizeof(Table) / sizeof(int32_t);
+    for (int i = 0; i < entry_count; ++i) all[i] /= 2;
     peak /= 2;
   }
   peak = std::max(peak, entry);
