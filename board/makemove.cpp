@@ -25,13 +25,15 @@ inline RookSquares castling_rook(Color us, Square from, Square to) {
 // The castling rights left once `mover` of `us` has gone from `from` to `to`,
 // taking `victim`: a king gives up both rights of its side, a rook leaving
 // one of its own corners that corner's right, and a rook taken on its corner
-// the right that went with it.
+// the right that went with it. A rook arriving on its own corner gives that
+// corner's right up too: play never holds a right with the corner free, but
+// a FEN can, and the newcomer is no unmoved rook to castle with.
 int castling_after(int castling, Color us, Piece mover, Piece victim, Square from, Square to) {
   const Color them = us ^ 1;
   if (mover == KING) castling &= ~(SHORT_RIGHT[us] | LONG_RIGHT[us]);
   if (mover == ROOK) {
-    if (from == HOME_RANK_BASE[us] + 7) castling &= ~SHORT_RIGHT[us];
-    if (from == HOME_RANK_BASE[us]) castling &= ~LONG_RIGHT[us];
+    if (from == HOME_RANK_BASE[us] + 7 || to == HOME_RANK_BASE[us] + 7) castling &= ~SHORT_RIGHT[us];
+    if (from == HOME_RANK_BASE[us] || to == HOME_RANK_BASE[us]) castling &= ~LONG_RIGHT[us];
   }
   if (victim == ROOK) {
     if (to == HOME_RANK_BASE[them] + 7) castling &= ~SHORT_RIGHT[them];

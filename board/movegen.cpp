@@ -28,6 +28,17 @@ inline Square usable_ep_square(const Board& board) {
   return ep;
 }
 
+// Where a pawn answers a check by the knight or pawn on `checker`: on its
+// square, or behind a checking pawn that has just made its double step.
+// Play gives a pawn check with an en-passant square only by that step, but a
+// FEN may pair the check with another pawn's step, which taking does not end.
+template <Color Us>
+inline Bitboard pawn_targets_against(const Board& board, Square checker) {
+  const Square ep = usable_ep_square<Us>(board);
+  const bool takes_checker = ep != NO_SQUARE && ep - (Us == WHITE ? 8 : -8) == checker;
+  return square_bb(checker) | (takes_checker ? square_bb(ep) : 0);
+}
+
 // Everything the pawn writer needs, read once per generator call.
 struct PawnContext {
   Square ksq;
@@ -194,12 +205,7 @@ inline Move* evasions(const Board& board, Move* list) {
     return pawn_moves<Us>(board, block, list, true);
   }
   list = piece_moves<Us>(board, square_bb(checker), list, false);
-  Bitboard pawn_targets = square_bb(checker);
-  if (kind == PAWN) {
-    const Square ep = usable_ep_square<Us>(board);
-    if (ep != NO_SQUARE) pawn_targets |= square_bb(ep);
-  }
-  return pawn_moves<Us>(board, pawn_targets, list, true);
+  return pawn_moves<Us>(board, pawn_targets_against<Us>(board, checker), list, true);
 }
 
 template <Color Us>
@@ -357,11 +363,8 @@ inline bool generates(const Board& board, Move m) {
     if (kind == BISHOP || kind == ROOK || kind == QUEEN) {
       targets = pawn_targets = segment_to[ksq][checker];
     } else {
-      targets = pawn_targets = square_bb(checker);
-      if (kind == PAWN) {
-        const Square ep = usable_ep_square<Us>(board);
-        if (ep != NO_SQUARE) pawn_targets |= square_bb(ep);
-      }
+      targets = square_bb(checker);
+      pawn_targets = pawn_targets_against<Us>(board, checker);
     }
   }
   const bool pinned = st.pinned & from_bb;

@@ -192,6 +192,16 @@ TEST(Evasions, EnPassantCaptureOfTheCheckingPawn) {
   EXPECT_FALSE(contains(legal_moves(test_board("4k3/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1")), "e5d6"));
 }
 
+TEST(Evasions, EnPassantDoesNotAnswerAnotherPawnsCheck) {
+  // Positions no game reaches: the check comes from one pawn while the
+  // en-passant square names another pawn's double step.
+  EXPECT_EQ(legal_moves(test_board("b3k3/8/8/2pP4/2p5/1B1K1N2/6Np/8 w - c6 0 1")),
+            (MoveTexts{"d3c2", "d3d2", "d3e2", "d3c3", "d3e3", "d3c4", "d3e4", "b3c4"}));
+  EXPECT_EQ(legal_moves(test_board("7k/8/8/1PpP1n2/8/3b2p1/7K/8 w - c6 0 1")),
+            (MoveTexts{"h2g1", "h2h1", "h2g2", "h2h3"}));
+  EXPECT_FALSE(has_kind(test_board("8/8/5k2/4P3/pPp5/7r/r7/6K1 b - b3 0 1"), EN_PASSANT));
+}
+
 TEST(QuietChecks, PawnPushesOntoTheKingsFrontDiagonals) {
   EXPECT_EQ(quiet_checks(test_board("8/8/8/4k3/8/5P2/3P4/4K3 w - - 0 1")), (MoveTexts{"d2d4", "f3f4"}));
   // No pawn two ranks below next to the king's file: the pawn part is not tried.
@@ -239,6 +249,12 @@ TEST(GeneratorGuards, CastlingNeedsKingAndRookOnTheirSquares) {
     EXPECT_FALSE(has_kind(board, CASTLING)) << fen;
     EXPECT_EQ(count_legal_moves(board), static_cast<int>(legal_moves(board).size())) << fen;
   }
+  // A rook that reaches an empty corner later is no unmoved rook.
+  Board& arriving = test_board("4k3/7R/8/8/8/8/8/4K3 w K - 0 1");
+  arriving.play_move(parse_move(arriving, "h7h1"));
+  arriving.play_move(parse_move(arriving, "e8d8"));
+  EXPECT_FALSE(has_kind(arriving, CASTLING));
+  EXPECT_EQ(arriving.to_fen(), "3k4/8/8/8/8/8/8/4K2R w - - 2 2");
   // One rook missing: only the other side's castling remains.
   EXPECT_EQ(from_square(legal_moves(test_board("4k3/8/8/8/8/8/8/4K2R w KQkq - 0 1")), "e1"),
             (MoveTexts{"e1g1", "e1d1", "e1f1", "e1d2", "e1e2", "e1f2"}));
@@ -280,6 +296,8 @@ TEST(MoveGeneration, EveryMoveLeavesTheMoverOutOfCheck) {
       "r2q1rk1/pP1p2pp/Q4n2/bbp1p3/Np6/1B3NBn/pPPP1PPP/R3K2R b KQ - 0 1",
       "4k3/5b2/8/3pP3/2K5/8/8/8 w - d6 0 1",
       "R3r2k/8/8/8/1b6/8/8/4K3 w - - 0 1",
+      "b3k3/8/8/2pP4/2p5/1B1K1N2/6Np/8 w - c6 0 1",  // check by one pawn, en passant of another
+      "8/8/5k2/4P3/pPp5/7r/r7/6K1 b - b3 0 1",
   };
   for (const char* fen : fens) {
     Board& board = test_board(fen);
@@ -347,6 +365,7 @@ TEST(MoveLegality, AgreesWithTheGeneratorAlongPlayouts) {
       "4k3/8/8/8/8/8/8/R2K3R w KQ - 0 1",       // rights that the pieces contradict
       "4k3/8/8/4P3/8/8/8/4K3 w - e6 0 1",       // a bogus en-passant square
       "4k3/8/8/2Pp4/4K3/8/8/8 w - c6 0 1",
+      "4k3/8/8/1ppP4/2p5/3K4/8/8 w - c6 0 1",   // check by one pawn, en passant of another
       "3k4/8/8/8/8/8/3q4/R3K2R w KQ - 0 1",     // double-step squares and a contact check
       "4k3/6R1/8/8/8/3n4/8/4K2r w - - 0 1",     // double check: blocking one checker is not enough
       "6k1/8/8/8/8/8/8/R3K1q1 w Q - 0 1",       // a king step along the checking line
