@@ -285,6 +285,15 @@ const GoSession go_sessions[] = {
     {"a depth beyond the deepest is no depth limit", START_FEN, "go depth 200\nisready\nstop\nisready\n",
      {"readyok", BESTMOVE, "readyok"}},
     {"a huge depth is no depth limit", START_FEN, "go depth 2147483647\nisready\nquit\n", {"readyok", BESTMOVE}},
+    // Numbers too large for their field still limit the search: each answers before "isready".
+    {"a 30-day clock", START_FEN, "go wtime 2592000000 btime 2592000000 depth 3\nisready\n", {BESTMOVE, "readyok"}},
+    {"the largest clock", START_FEN, "go wtime 2147483647 btime 2147483647 depth 3\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"a move time too large to hold", START_FEN, "go movetime 99999999999 depth 3\nisready\n", {BESTMOVE, "readyok"}},
+    {"a node count too large to hold", START_FEN, "go nodes 99999999999999999999 depth 3\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"a depth below the 32-bit range searches depth 1", START_FEN, "go depth -2147483649\nisready\n",
+     {BESTMOVE, "readyok"}},
     {"a limited search with one legal move answers at once", ONE_MOVE, "go depth 5\nisready\n",
      {"bestmove h1g2", "readyok"}},
     {"an infinite search holds its only move until stop", ONE_MOVE, "go infinite\nisready\nstop\nisready\n",
@@ -342,14 +351,29 @@ TEST(Uci, GoLimitsFromWords) {
       // A negative node count is no number: the field stays 0 and the reading ends.
       {"nodes -1 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
       {"depth 5 nodes -2147483649 movetime 10", WHITE, {0, 0, 0, 5, 0, 0, false}},
-      {"nodes 18446744073709551616 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      {"nodes -99999999999999999999 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      // Numbers beyond their field read as its nearest end, and the reading goes on.
+      {"nodes 18446744073709551616 depth 5", WHITE, {0, 0, 0, 5, 0, 18446744073709551615ULL, false}},
+      {"nodes 99999999999999999999 depth 3", WHITE, {0, 0, 0, 3, 0, 18446744073709551615ULL, false}},
+      {"wtime 2592000000 btime 2592000000 depth 3", WHITE, {2147483647, 0, 0, 3, 0, 0, false}},
+      {"wtime 1000 btime 99999999999999999999999 binc 2147483648 depth 3", BLACK,
+       {2147483647, 2147483647, 0, 3, 0, 0, false}},
+      {"wtime -2147483649 depth 3", WHITE, {-2147483647 - 1, 0, 0, 3, 0, 0, true}},
+      {"winc -99999999999 movestogo 99999999999 depth 3", WHITE, {0, -2147483647 - 1, 0, 3, 2147483647, 0, false}},
+      {"movetime 99999999999 depth 3", WHITE, {0, 0, 2147483647, 3, 0, 0, false}},
+      {"movetime -99999999999 depth 3", WHITE, {0, 0, -2147483647 - 1, 3, 0, 0, true}},
+      {"movetime +40 depth 3", WHITE, {0, 0, 40, 3, 0, 0, false}},
+      {"movetime 40ms depth 3", WHITE, {0, 0, 40, 3, 0, 0, false}},  // digits up to the first other character
+      {"movetime - depth 3", WHITE, {0, 0, 0, 0, 0, 0, false}},
       // Depths: below 0 one depth, beyond the deepest no limit.
       {"depth -1", WHITE, {0, 0, 0, 1, 0, 0, false}},
       {"depth -2147483648", WHITE, {0, 0, 0, 1, 0, 0, false}},
       {"depth 127", WHITE, {0, 0, 0, 127, 0, 0, false}},
       {"depth 128", WHITE, {0, 0, 0, 0, 0, 0, false}},
       {"depth 2147483647 nodes 50", WHITE, {0, 0, 0, 0, 0, 50, false}},
-      {"depth 2147483648 nodes 50", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      {"depth 2147483648 nodes 50", WHITE, {0, 0, 0, 0, 0, 50, false}},
+      {"depth 99999999999999999999 nodes 50", WHITE, {0, 0, 0, 0, 0, 50, false}},
+      {"depth -2147483649 nodes 50", WHITE, {0, 0, 0, 1, 0, 50, false}},
   };
   for (const Case& c : cases) {
     std::istringstream words(c.words);
@@ -382,6 +406,8 @@ TEST(Uci, HashSizesAreBroughtIntoRange) {
       {"99999999999999999999", true, 8192},  // too large to read
       {"-99999999999999999999", true, 1},
       {"+16", true, 16},
+      {"-0", true, 1},
+      {"64MB", true, 64},  // digits up to the first other character
       {"lots", false, 0},
       {"-", false, 0},
       {"", false, 0},
