@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <fstream>
+#include <unistd.h>
+
+#include "tests/program_session.h"
+#endif
+
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "search/search.h"
+#include "search/tt.h"
 #include "tests/program_runner.h"
 #include "tests/test_util.h"
 #include "uci/uci.h"
@@ -198,6 +206,42 @@ void expect_cleared_table_repeats(const ClearingSession& c) {
 
 const bool clearing_sessions_registered =
     register_case_tests("UciClearingTheTableRepeatsTheNodeCounts", clearing_sessions, expect_cleared_table_repeats);
+
+#if defined(__linux__)
+// By "readyok" the table's memory is the program's: a GUI that waits for it
+// before a timed "go" leaves the search nothing of the table to pay for.
+struct ResidentSession {
+  const char* name;
+  const char* sizing;  // sent before "isready", when set
+  int64_t table_mb;
+};
+
+const ResidentSession resident_sessions[] = {
+    {"the table at start-up", nullptr, DEFAULT_HASH_MB},
+    {"a table sized by the option", "setoption name Hash value 256", 256},
+};
+
+int64_t resident_bytes_of(int pid) {
+  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
+  int64_t size = 0, resident = -1;
+  statm >> size >> resident;
+  return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
+}
+
+void expect_table_resident_at_readyok(const ResidentSession& s) {
+  ProgramSession session(InputKind::PIPE);
+  ASSERT_TRUE(session.started());
+  if (s.sizing) session.send(s.sizing);
+  session.send("isready");
+  ASSERT_EQ(session.wait_for_line("readyok"), "readyok");
+  EXPECT_GE(resident_bytes_of(session.pid()), s.table_mb << 20);
+  session.send("quit");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+}
+
+const bool resident_sessions_registered =
+    register_case_tests("UciTableIsResidentAtReadyok", resident_sessions, expect_table_resident_at_readyok);
+#endif
 
 // Two words on the command line are a command, run instead of the UCI loop;
 // any other number of them leaves the program reading commands.
