@@ -153,6 +153,14 @@ const PositionSession position_sessions[] = {
      "4k3/8/8/8/8/8/8/4K3 w K - 0 1"},
     {"lines during an unlimited search wait their turn", "go infinite\nposition startpos moves a2a3\nstop\neval\n",
      "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
+    // The input piles up behind a limited search until its reader waits for
+    // room, holding a line heavier than the one batch the loop has taken (the
+    // line over the cap is dropped, and only keeps that batch small). The
+    // search after it must still get the lines, "stop" among them.
+    {"input held up behind a limited search reaches the unlimited one after it",
+     "go depth 10\ngo infinite\n" + std::string(2 << 20, 'y') + "\n" + repeated(std::string(100000, 'x') + "\n", 40) +
+         "position startpos moves a2a3\nstop\neval\n",
+     "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
     // 130,000 short lines weigh more than the queue takes: the move after them is dropped.
     {"a flood of lines during an unlimited search is cut off",
      "go infinite\n" + repeated("x\n", 130000) + "position startpos moves a2a3\nstop\neval\n", START_FEN},
