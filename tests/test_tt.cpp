@@ -3,27 +3,14 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-// After windows.h
-#define PSAPI_VERSION 2  // the call lives in kernel32: nothing more to link
-#include <psapi.h>
-#elif defined(__linux__)
-#include <fstream>
-#include <unistd.h>
-#endif
 #if defined(__linux__) && defined(__x86_64__)
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include "search/search.h"
 #include "search/tt.h"
+#include "tests/resident_memory.h"
 
 namespace {
 
@@ -78,22 +65,7 @@ TEST(TranspositionTableSize, AllocateGivesEmptyAlignedTableOfGenerationZero) {
   }
 }
 
-#if defined(_WIN32) || defined(__linux__)
-// The bytes of this process that are in memory now.
-int64_t resident_bytes() {
-#if defined(_WIN32)
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof(counters);
-  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return -1;
-  return static_cast<int64_t>(counters.WorkingSetSize);
-#else
-  std::ifstream statm("/proc/self/statm");
-  int64_t size = 0, resident = -1;
-  statm >> size >> resident;
-  return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
-#endif
-}
-
+#ifdef VANTRAL_RESIDENT_MEMORY_KNOWN
 // A table is paid for when it is sized, not page by page inside the first
 // searches that use it.
 TEST(TranspositionTableSize, AllocatedTableIsResident) {

@@ -5,18 +5,14 @@
 #include <string>
 #include <vector>
 
-#if defined(__linux__)
-#include <fstream>
-#include <unistd.h>
-
-#include "tests/program_session.h"
-#endif
 
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "search/search.h"
 #include "search/tt.h"
 #include "tests/program_runner.h"
+#include "tests/program_session.h"
+#include "tests/resident_memory.h"
 #include "tests/test_util.h"
 #include "uci/uci.h"
 
@@ -229,20 +225,13 @@ const ResidentSession resident_sessions[] = {
     {"a table sized by the option", "setoption name Hash value 256", 256},
 };
 
-int64_t resident_bytes_of(int pid) {
-  std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-  int64_t size = 0, resident = -1;
-  statm >> size >> resident;
-  return resident < 0 ? -1 : resident * sysconf(_SC_PAGESIZE);
-}
-
 void expect_table_resident_at_readyok(const ResidentSession& s) {
   ProgramSession session(InputKind::PIPE);
   ASSERT_TRUE(session.started());
   if (s.sizing) session.send(s.sizing);
   session.send("isready");
   ASSERT_EQ(session.wait_for_line("readyok"), "readyok");
-  EXPECT_GE(resident_bytes_of(session.pid()), s.table_mb << 20);
+  EXPECT_GE(resident_bytes(session.pid()), s.table_mb << 20);
   session.send("quit");
   EXPECT_EQ(session.wait_for_exit(), 0);
 }
