@@ -14,6 +14,8 @@
 #include <windows.h>
 #elif defined(__linux__)
 #include <sys/mman.h>
+
+#include <cerrno>
 #endif
 
 TranspositionTable transposition_table;
@@ -26,18 +28,34 @@ TTCluster spare_cluster;
 
 constexpr bool narrow_address_space = SIZE_MAX <= UINT32_MAX;
 
+// The smallest page of every target.
+constexpr size_t PAGE_BYTES = 4096;
+
+// One write per page makes the system back each page now rather than at its
+// first use. The memory is fresh from the system, so writing zero keeps it
+// as it came.
+void touch_pages(void* memory, size_t bytes) {
+  volatile char* const first = static_cast<volatile char*>(memory);
+  for (size_t offset = 0; offset < bytes; offset += PAGE_BYTES) first[offset] = 0;
+}
+
 // The table's array comes straight from the operating system where it can:
-// its pages arrive zeroed, so a new table needs no pass over memory before
-// the first search, and on Linux it can sit on transparent huge pages, which
-// spares the search most of its TLB misses on large tables.
+// its pages arrive zeroed, so a new table needs no clearing pass, and on
+// Linux it can sit on transparent huge pages, which spares the search most of
+// its TLB misses on large tables. The system hands such memory out lazily,
+// page by page as it is first written, and a first search on a large table
+// would spend much of its time limit on that: the array is made resident
+// while it is sized, which is before the GUI hears "readyok".
 #if defined(_WIN32)
 
 constexpr bool fresh_memory_is_zero = true;
 
 // Large pages need a privilege an ordinary user lacks: plain pages, which
-// come 64 KB aligned.
+// come 64 KB aligned. Committed pages still arrive on first use.
 void* obtain_table_memory(size_t bytes) {
-  return VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  void* const memory = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (memory) touch_pages(memory, bytes);
+  return memory;
 }
 void return_table_memory(void* memory, size_t) { VirtualFree(memory, 0, MEM_RELEASE); }
 
@@ -67,17 +85,39 @@ void* map_huge_page_aligned(size_t bytes) {
   return aligned;
 }
 
+// Kernels from 5.14 on back a whole range in one call. Older ones do not know
+// the advice, and an emulator may take it and do nothing: there, and only
+// there, one write per page does it. False when the memory cannot be had.
+bool make_resident(void* memory, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0) {
+    unsigned char first_page = 0;
+    if (mincore(memory, 1, &first_page) == 0 && (first_page & 1)) return true;
+  } else if (errno != EINVAL) {
+    return false;
+  }
+#endif
+  touch_pages(memory, bytes);
+  return true;
+}
+
 // Tables below one huge page get plain pages; where the huge-page alignment
 // cannot be had (a crowded 32-bit address space), plain pages too, before
 // the table is made any smaller.
 void* obtain_table_memory(size_t bytes) {
   void* memory = bytes >= HUGE_PAGE_BYTES ? map_huge_page_aligned(bytes) : nullptr;
-  return memory ? memory : map_pages(bytes);
+  if (!memory) memory = map_pages(bytes);
+  if (memory && !make_resident(memory, bytes)) {
+    munmap(memory, bytes);
+    return nullptr;
+  }
+  return memory;
 }
 void return_table_memory(void* memory, size_t bytes) { munmap(memory, bytes); }
 
 #else
 
+// The clearing pass that follows makes the array resident too.
 constexpr bool fresh_memory_is_zero = false;
 
 void* obtain_table_memory(size_t bytes) {
@@ -104,6 +144,7 @@ void TranspositionTable::release() {
   if (entries && entries != spare_cluster.entry) return_table_memory(entries, cluster_count * sizeof(TTCluster));
   entries = nullptr;
   cluster_count = 0;
+  dirty = false;
 }
 
 TranspositionTable::~TranspositionTable() {
@@ -119,18 +160,17 @@ void TranspositionTable::allocate(uint64_t bytes) {
   if (fresh) {
     entries = static_cast<TTCluster*>(fresh)->entry;
     cluster_count = count;
-    if (fresh_memory_is_zero) {
-      generation = 0;
-      return;
-    }
+    dirty = !fresh_memory_is_zero;
   } else {
     entries = spare_cluster.entry;
     cluster_count = 1;
+    dirty = true;  // may hold what an earlier table recorded
   }
   clear();
 }
 
 void TranspositionTable::clear() {
-  if (entries) std::memset(static_cast<void*>(entries), 0, cluster_count * sizeof(TTCluster));
+  if (dirty) std::memset(static_cast<void*>(entries), 0, cluster_count * sizeof(TTCluster));
+  dirty = false;
   generation = 0;
 }

@@ -52,9 +52,12 @@ struct TranspositionTable {
 
   // Replaces the array by an empty one of the largest power-of-two cluster
   // count that fits in the size, every cluster on a cache line of its own.
-  // When memory runs short the count is halved until an array can be had, so
-  // the table is always usable afterwards.
+  // The whole array is resident on return, so that no search pays for its
+  // pages. When memory runs short the count is halved until an array can be
+  // had, so the table is always usable afterwards.
   void allocate(uint64_t bytes);
+  // Empties the table; a table that nothing has been recorded in since it was
+  // last emptied is left as it is.
   void clear();
   void advance_generation() { generation = static_cast<uint8_t>(generation + 1); }
 
@@ -64,6 +67,8 @@ struct TranspositionTable {
   void record(Key key, int bound, int8_t depth, int16_t score, int16_t static_eval, Move move);
 
  private:
+  bool dirty = false;  // recorded in since the array was last zeroed
+
   TTEntry* cluster(Key key) const { return entries + (static_cast<size_t>(key) & (cluster_count - 1)) * TT_CLUSTER_SIZE; }
   void release();
 };
@@ -101,6 +106,7 @@ inline void TranspositionTable::record(Key key, int bound, int8_t depth, int16_t
       if (preference > 0) target = first + i;
     }
   }
+  dirty = true;
   target->key_bound = (key & ~Key(3)) | static_cast<Key>(bound);
   target->generation = generation;
   target->depth = depth;

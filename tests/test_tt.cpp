@@ -10,6 +10,7 @@
 
 #include "search/search.h"
 #include "search/tt.h"
+#include "tests/resident_memory.h"
 
 namespace {
 
@@ -63,6 +64,21 @@ TEST(TranspositionTableSize, AllocateGivesEmptyAlignedTableOfGenerationZero) {
     ASSERT_NE(tt.lookup(0x1234567890ABC000ULL), nullptr);
   }
 }
+
+#ifdef VANTRAL_RESIDENT_MEMORY_KNOWN
+// A table is paid for when it is sized, not page by page inside the first
+// searches that use it.
+TEST(TranspositionTableSize, AllocatedTableIsResident) {
+  for (uint64_t bytes : {uint64_t(64), 1 * MB, 3 * MB, 64 * MB, 256 * MB}) {
+    TranspositionTable tt;
+    const int64_t before = resident_bytes();
+    tt.allocate(bytes);
+    const int64_t after = resident_bytes();
+    ASSERT_GE(before, 0);
+    EXPECT_GE(after - before, static_cast<int64_t>(tt.cluster_count * 64)) << bytes;
+  }
+}
+#endif
 
 #if defined(__linux__) && defined(__x86_64__)
 // With the address space bounded, a request that cannot be served leaves a
@@ -198,6 +214,37 @@ TEST(TranspositionTableGeneration, WrapsAndClears) {
   // After a clear the first record of a cluster lands in its entry 0.
   tt.record(77 << 2, SCORE_EXACT, 1, 1, 1, Move(3, 4));
   EXPECT_EQ(tt.lookup(77 << 2), &tt.entries[((77 << 2) & (tt.cluster_count - 1)) * 4]);
+}
+
+// A table that nothing was recorded in since it was emptied is empty still:
+// emptying it again takes no pass over it. Entries written behind the
+// table's back show whether a pass was made.
+TEST(TranspositionTableGeneration, ClearPassesOverTheTableOnlyAfterARecord) {
+  TranspositionTable tt;
+  tt.allocate(1 * MB);
+  TTEntry& last = tt.entries[tt.cluster_count * 4 - 1];
+  const Key planted = Key(0x5A5A) << 2;
+  const Key recorded = Key(77) << 2;
+  struct Step {
+    const char* what;
+    bool record_first;
+    bool planted_survives;
+  };
+  const Step steps[] = {
+      {"a new table", false, true},
+      {"a cleared table", false, true},
+      {"after a record", true, false},
+      {"cleared after a record", false, true},
+  };
+  for (const Step& step : steps) {
+    last.key_bound = planted;
+    if (step.record_first) tt.record(recorded, SCORE_EXACT, 1, 1, 1, Move(3, 4));
+    tt.generation = 9;
+    tt.clear();
+    EXPECT_EQ(tt.generation, 0) << step.what;
+    EXPECT_EQ(last.key_bound == planted, step.planted_survives) << step.what;
+    EXPECT_EQ(tt.lookup(recorded), nullptr) << step.what;
+  }
 }
 
 TEST(MateScores, CountedFromTheStoringNode) {

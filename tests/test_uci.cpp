@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "search/search.h"
+#include "search/tt.h"
 #include "tests/program_runner.h"
+#include "tests/program_session.h"
+#include "tests/resident_memory.h"
 #include "tests/test_util.h"
 #include "uci/uci.h"
 
@@ -148,6 +152,14 @@ const PositionSession position_sessions[] = {
      "4k3/8/8/8/8/8/8/4K3 w K - 0 1"},
     {"lines during an unlimited search wait their turn", "go infinite\nposition startpos moves a2a3\nstop\neval\n",
      "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
+    // The input piles up behind a limited search until its reader waits for
+    // room, holding a line heavier than the one batch the loop has taken (the
+    // line over the cap is dropped, and only keeps that batch small). The
+    // search after it must still get the lines, "stop" among them.
+    {"input held up behind a limited search reaches the unlimited one after it",
+     "go depth 10\ngo infinite\n" + std::string(2 << 20, 'y') + "\n" + repeated(std::string(100000, 'x') + "\n", 40) +
+         "position startpos moves a2a3\nstop\neval\n",
+     "rnbqkbnr/pppppppp/8/8/8/P7/1PPPPPPP/RNBQKBNR b KQkq - 0 1"},
     // 130,000 short lines weigh more than the queue takes: the move after them is dropped.
     {"a flood of lines during an unlimited search is cut off",
      "go infinite\n" + repeated("x\n", 130000) + "position startpos moves a2a3\nstop\neval\n", START_FEN},
@@ -201,6 +213,35 @@ void expect_cleared_table_repeats(const ClearingSession& c) {
 
 const bool clearing_sessions_registered =
     register_case_tests("UciClearingTheTableRepeatsTheNodeCounts", clearing_sessions, expect_cleared_table_repeats);
+
+#if defined(__linux__)
+// By "readyok" the table's memory is the program's: a GUI that waits for it
+// before a timed "go" leaves the search nothing of the table to pay for.
+struct ResidentSession {
+  const char* name;
+  const char* sizing;  // sent before "isready", when set
+  int64_t table_mb;
+};
+
+const ResidentSession resident_sessions[] = {
+    {"the table at start-up", nullptr, DEFAULT_HASH_MB},
+    {"a table sized by the option", "setoption name Hash value 256", 256},
+};
+
+void expect_table_resident_at_readyok(const ResidentSession& s) {
+  ProgramSession session(InputKind::PIPE);
+  ASSERT_TRUE(session.started());
+  if (s.sizing) session.send(s.sizing);
+  session.send("isready");
+  ASSERT_EQ(session.wait_for_line("readyok"), "readyok");
+  EXPECT_GE(resident_bytes(session.pid()), s.table_mb << 20);
+  session.send("quit");
+  EXPECT_EQ(session.wait_for_exit(), 0);
+}
+
+const bool resident_sessions_registered =
+    register_case_tests("UciTableIsResidentAtReadyok", resident_sessions, expect_table_resident_at_readyok);
+#endif
 
 // Two words on the command line are a command, run instead of the UCI loop;
 // any other number of them leaves the program reading commands.
@@ -291,6 +332,15 @@ const GoSession go_sessions[] = {
     {"a depth beyond the deepest is no depth limit", START_FEN, "go depth 200\nisready\nstop\nisready\n",
      {"readyok", BESTMOVE, "readyok"}},
     {"a huge depth is no depth limit", START_FEN, "go depth 2147483647\nisready\nquit\n", {"readyok", BESTMOVE}},
+    // Numbers too large for their field still limit the search: each answers before "isready".
+    {"a 30-day clock", START_FEN, "go wtime 2592000000 btime 2592000000 depth 3\nisready\n", {BESTMOVE, "readyok"}},
+    {"the largest clock", START_FEN, "go wtime 2147483647 btime 2147483647 depth 3\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"a move time too large to hold", START_FEN, "go movetime 99999999999 depth 3\nisready\n", {BESTMOVE, "readyok"}},
+    {"a node count too large to hold", START_FEN, "go nodes 99999999999999999999 depth 3\nisready\n",
+     {BESTMOVE, "readyok"}},
+    {"a depth below the 32-bit range searches depth 1", START_FEN, "go depth -2147483649\nisready\n",
+     {BESTMOVE, "readyok"}},
     {"a limited search with one legal move answers at once", ONE_MOVE, "go depth 5\nisready\n",
      {"bestmove h1g2", "readyok"}},
     {"an infinite search holds its only move until stop", ONE_MOVE, "go infinite\nisready\nstop\nisready\n",
@@ -348,14 +398,29 @@ TEST(Uci, GoLimitsFromWords) {
       // A negative node count is no number: the field stays 0 and the reading ends.
       {"nodes -1 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
       {"depth 5 nodes -2147483649 movetime 10", WHITE, {0, 0, 0, 5, 0, 0, false}},
-      {"nodes 18446744073709551616 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      {"nodes -99999999999999999999 depth 5", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      // Numbers beyond their field read as its nearest end, and the reading goes on.
+      {"nodes 18446744073709551616 depth 5", WHITE, {0, 0, 0, 5, 0, 18446744073709551615ULL, false}},
+      {"nodes 99999999999999999999 depth 3", WHITE, {0, 0, 0, 3, 0, 18446744073709551615ULL, false}},
+      {"wtime 2592000000 btime 2592000000 depth 3", WHITE, {2147483647, 0, 0, 3, 0, 0, false}},
+      {"wtime 1000 btime 99999999999999999999999 binc 2147483648 depth 3", BLACK,
+       {2147483647, 2147483647, 0, 3, 0, 0, false}},
+      {"wtime -2147483649 depth 3", WHITE, {-2147483647 - 1, 0, 0, 3, 0, 0, true}},
+      {"winc -99999999999 movestogo 99999999999 depth 3", WHITE, {0, -2147483647 - 1, 0, 3, 2147483647, 0, false}},
+      {"movetime 99999999999 depth 3", WHITE, {0, 0, 2147483647, 3, 0, 0, false}},
+      {"movetime -99999999999 depth 3", WHITE, {0, 0, -2147483647 - 1, 3, 0, 0, true}},
+      {"movetime +40 depth 3", WHITE, {0, 0, 40, 3, 0, 0, false}},
+      {"movetime 40ms depth 3", WHITE, {0, 0, 40, 3, 0, 0, false}},  // digits up to the first other character
+      {"movetime - depth 3", WHITE, {0, 0, 0, 0, 0, 0, false}},
       // Depths: below 0 one depth, beyond the deepest no limit.
       {"depth -1", WHITE, {0, 0, 0, 1, 0, 0, false}},
       {"depth -2147483648", WHITE, {0, 0, 0, 1, 0, 0, false}},
       {"depth 127", WHITE, {0, 0, 0, 127, 0, 0, false}},
       {"depth 128", WHITE, {0, 0, 0, 0, 0, 0, false}},
       {"depth 2147483647 nodes 50", WHITE, {0, 0, 0, 0, 0, 50, false}},
-      {"depth 2147483648 nodes 50", WHITE, {0, 0, 0, 0, 0, 0, false}},
+      {"depth 2147483648 nodes 50", WHITE, {0, 0, 0, 0, 0, 50, false}},
+      {"depth 99999999999999999999 nodes 50", WHITE, {0, 0, 0, 0, 0, 50, false}},
+      {"depth -2147483649 nodes 50", WHITE, {0, 0, 0, 1, 0, 50, false}},
   };
   for (const Case& c : cases) {
     std::istringstream words(c.words);
@@ -388,6 +453,8 @@ TEST(Uci, HashSizesAreBroughtIntoRange) {
       {"99999999999999999999", true, 8192},  // too large to read
       {"-99999999999999999999", true, 1},
       {"+16", true, 16},
+      {"-0", true, 1},
+      {"64MB", true, 64},  // digits up to the first other character
       {"lots", false, 0},
       {"-", false, 0},
       {"", false, 0},

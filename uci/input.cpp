@@ -88,8 +88,6 @@ class LineQueue {
   bool pop(std::string& line) {
     if (batch_.empty()) {
       std::unique_lock<std::mutex> lock(mutex_);
-      weight_ -= batch_weight_;  // the previous batch is used up
-      if (thread_waits_) room_.notify_one();
       if (queued_.empty() && !closed_) {
         loop_waits_ = true;
         filled_.wait(lock, [&] { return !queued_.empty() || closed_; });
@@ -102,6 +100,7 @@ class LineQueue {
     }
     line = std::move(batch_.front());
     batch_.pop_front();
+    if (batch_.empty()) give_back_batch_room();
     return true;
   }
 
@@ -109,6 +108,16 @@ class LineQueue {
   bool ready() const { return !batch_.empty() || waiting_.load(std::memory_order_acquire); }
 
  private:
+  // As soon as the batch is used up, not at the next pop: a search asks
+  // ready() before it pops, and a thread waiting for room pushes nothing that
+  // would make ready() true.
+  void give_back_batch_room() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    weight_ -= batch_weight_;
+    batch_weight_ = 0;
+    if (thread_waits_) room_.notify_one();
+  }
+
   static constexpr std::size_t MAX_WEIGHT = 2 * MAX_INPUT_LINE;
   static constexpr std::size_t LINE_OVERHEAD = 64;  // so that empty lines weigh too
 

@@ -133,16 +133,44 @@ void handle_position(std::istringstream& words) {
   current = &next;
 }
 
-// Stream-style reading of the number after a "go" word; false when the word
-// is missing or is not a number. A negative word is no number for an unsigned
-// field, which stream reading would wrap around to a huge value.
+// The number a word begins with: an optional sign and decimal digits, what
+// follows them ignored. A value beyond the range of the field reads as the
+// nearest end of that range, a negative one for an unsigned field as 0.
+// False when the word does not begin with a number.
+template <typename T>
+bool read_number(const std::string& word, T& value) {
+  static_assert(std::is_integral<T>::value && sizeof(T) <= sizeof(uint64_t), "a field of at most 64 bits");
+  using Limits = std::numeric_limits<T>;
+  std::size_t i = 0;
+  const bool negative = !word.empty() && word[0] == '-';
+  if (!word.empty() && (word[0] == '-' || word[0] == '+')) ++i;
+  const auto is_digit = [&](std::size_t at) { return at < word.size() && word[at] >= '0' && word[at] <= '9'; };
+  if (!is_digit(i)) return false;
+  // The magnitude, held at its largest once it no longer fits.
+  constexpr uint64_t LARGEST = std::numeric_limits<uint64_t>::max();
+  uint64_t magnitude = 0;
+  for (; is_digit(i); ++i) {
+    const uint64_t digit = static_cast<uint64_t>(word[i] - '0');
+    magnitude = magnitude > (LARGEST - digit) / 10 ? LARGEST : magnitude * 10 + digit;
+  }
+  if (!negative) {
+    value = magnitude >= static_cast<uint64_t>(Limits::max()) ? Limits::max() : static_cast<T>(magnitude);
+  } else if (std::is_unsigned<T>::value) {
+    value = 0;
+  } else {
+    // The smallest value's magnitude is one more than the largest one's.
+    const uint64_t smallest = static_cast<uint64_t>(Limits::max()) + 1;
+    value = magnitude >= smallest ? Limits::min() : static_cast<T>(-static_cast<int64_t>(magnitude));
+  }
+  return true;
+}
+
+// The number after a "go" word; false when the word is missing or is not a
+// number. A count with a minus sign is no number.
 template <typename T>
 bool read_go_value(std::istringstream& words, T& field) {
   std::string word;
-  if (words >> word && !(std::is_unsigned<T>::value && word[0] == '-')) {
-    std::istringstream number(word);
-    if (number >> field) return true;
-  }
+  if (words >> word && !(std::is_unsigned<T>::value && word[0] == '-') && read_number(word, field)) return true;
   field = 0;
   return false;
 }
@@ -209,14 +237,8 @@ SearchLimits read_go_limits(std::istringstream& words, Color side_to_move) {
 
 bool read_hash_megabytes(std::istringstream& words, uint64_t& megabytes) {
   std::string word;
-  if (!(words >> word)) return false;
-  std::istringstream number(word);
   uint64_t value = 0;
-  const bool read = static_cast<bool>(number >> value);
-  const bool too_large = !read && value == std::numeric_limits<uint64_t>::max();  // how streams mark overflow
-  if (!read && !too_large) return false;
-  if (word[0] == '-') value = MIN_HASH_MB;
-  else if (too_large) value = MAX_HASH_MB;
+  if (!(words >> word) || !read_number(word, value)) return false;
   megabytes = std::min(MAX_HASH_MB, std::max(MIN_HASH_MB, value));
   return true;
 }
