@@ -103,43 +103,42 @@ blame() {  # white, black, ending, result
   if grep -qi fairy <<<"$loser"; then echo opponent; else echo engine; fi
 }
 
-# Faults of the engine seen so far in an attempt's folder; empty when none.
-engine_fault() {
-  local dir=$1 line white black ending result
+# The fault seen so far in an attempt's folder, "engine: why" or "opponent:
+# why"; empty when none. What only the engine can cause comes first, then a
+# crash of fairymax, then the endings of the games, whose loser is to blame
+# unless xboard names the program.
+fault_so_far() {
+  local dir=$1 status white black ending result
   local log="$dir/polyglot.log"
   if [[ -f "$log" ]]; then
-    if grep -qE "POLYGLOT ILLEGAL MOVE|illegal engine move" "$log"; then echo "polyglot saw an illegal move: $(grep -m1 -oE "POLYGLOT ILLEGAL MOVE \"[^\"]*\"|illegal engine move by [a-z]+: [^)]*" "$log")"; return; fi
+    if grep -qE "POLYGLOT ILLEGAL MOVE|illegal engine move" "$log"; then
+      echo "engine: polyglot saw an illegal move: $(grep -m1 -oE "POLYGLOT ILLEGAL MOVE \"[^\"]*\"|illegal engine move by [a-z]+: [^)]*" "$log")"
+      return
+    fi
     # The engine's output ends before polyglot was told to quit: it exited,
     # crashed or closed its output mid-game.
     if awk '/GUI->Adapter: (quit|EOF)/ { exit } /Engine->Adapter: EOF/ { found = 1; exit } END { exit !found }' "$log"; then
-      echo "the engine's output ended mid-game (it exited, crashed or closed it): $(grep -m1 'Child exited\|Engine->Adapter: EOF' "$log" | tail -1 | cut -d' ' -f2-)"
+      echo "engine: the engine's output ended mid-game (it exited, crashed or closed it): $(grep -m1 'Engine->Adapter: EOF' "$log" | cut -d' ' -f2-)"
       return
     fi
   fi
-  while IFS='|' read -r white black ending result; do
-    if faulty_ending "$ending" && [[ $(blame "$white" "$black" "$ending" "$result") == engine ]]; then
-      echo "a game ended by \"$ending\" ($white - $black $result)"
-      return
-    fi
-  done < <(games_of "$dir/games.pgn")
-}
-
-# Faults of fairymax seen so far; empty when none.
-opponent_fault() {
-  local dir=$1 status white black ending result
   if [[ -f "$dir/opponent.status" ]]; then
     while read -r status; do
+      # Ended by a signal other than those xboard and this harness send.
       if ((status > 128)) && ((status != 128 + 15 && status != 128 + 9 && status != 128 + 2)); then
-        echo "fairymax crashed by itself (signal $((status - 128)))"
+        echo "opponent: fairymax crashed by itself (signal $((status - 128)))"
         return
       fi
     done <"$dir/opponent.status"
   fi
   while IFS='|' read -r white black ending result; do
-    if faulty_ending "$ending" && [[ $(blame "$white" "$black" "$ending" "$result") == opponent ]]; then
-      echo "fairymax lost a game by \"$ending\""
-      return
+    faulty_ending "$ending" || continue
+    if [[ $(blame "$white" "$black" "$ending" "$result") == engine ]]; then
+      echo "engine: a game ended by \"$ending\" ($white - $black $result)"
+    else
+      echo "opponent: fairymax lost a game by \"$ending\""
     fi
+    return
   done < <(games_of "$dir/games.pgn")
 }
 
@@ -167,10 +166,8 @@ play_pair() {  # pair number, folder
     sleep 1
     # One fault of the engine fails the match: the other pairs end with it.
     if [[ -f "$work/engine-fault" ]]; then why="stopped: pair $(cat "$work/engine-fault") failed"; break; fi
-    why=$(engine_fault "$dir")
-    if [[ -n "$why" ]]; then why="engine: $why"; break; fi
-    why=$(opponent_fault "$dir")
-    if [[ -n "$why" ]]; then why="opponent: $why"; break; fi
+    why=$(fault_so_far "$dir")
+    [[ -n "$why" ]] && break
     size=$(log_size "$dir")
     if ((size != last_size)); then last_size=$size; quiet_since=$SECONDS; fi
     if ((SECONDS - quiet_since >= quiet_limit)); then
@@ -180,9 +177,7 @@ play_pair() {  # pair number, folder
   done
   if [[ -z "$why" ]]; then
     wait "$pid" && xboard_status=0 || xboard_status=$?
-    why=$(engine_fault "$dir")
-    [[ -n "$why" ]] && why="engine: $why"
-    [[ -z "$why" ]] && why=$(opponent_fault "$dir") && [[ -n "$why" ]] && why="opponent: $why"
+    why=$(fault_so_far "$dir")
   fi
   end_session "$pid"
   wait "$pid" 2>/dev/null || true
