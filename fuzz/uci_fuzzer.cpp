@@ -5,8 +5,15 @@
 // "Hash" size above a few megabytes is brought down. Every "go" must answer
 // a legal move of the position whenever it has one, "0000" only when it has
 // none; the loop's other replies go to a stream that drops them.
+//
+// With VANTRAL_FUZZ_CLOCKLESS set (CI's bounded runs), the clock limits of a
+// "go" are dropped as well and node and depth limits alone end a search: how
+// far a search gets within a few milliseconds depends on the machine, and
+// with it the branches an input reaches, so a run with a fixed seed would
+// not always take the same path. Open-ended runs keep the clocks.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -25,6 +32,7 @@ namespace {
 
 constexpr uint64_t NODE_CAP = 1024;
 constexpr uint64_t HASH_CAP_MB = 4;
+bool clockless = false;
 
 struct NullBuffer : std::streambuf {
   int overflow(int c) override { return c == EOF ? 0 : c; }
@@ -38,10 +46,15 @@ std::string bounded_line(const std::string& line) {
   if (command == "go") {
     const bool white = uci_position().turn == WHITE;
     SearchLimits l = read_go_limits(words, uci_position().turn);
-    if (l.nodes >= 1 && l.nodes <= NODE_CAP) return line;
+    const bool nodes_within_cap = l.nodes >= 1 && l.nodes <= NODE_CAP;
+    if (nodes_within_cap && !clockless) return line;
     // The limits as read, only those given; an exhausted clock as a move time of 0.
     std::ostringstream go;
-    go << "go nodes " << NODE_CAP;
+    go << "go nodes " << (nodes_within_cap ? l.nodes : NODE_CAP);
+    if (clockless) {
+      if (l.depth) go << " depth " << l.depth;
+      return go.str();
+    }
     if (l.time_left) go << (white ? " wtime " : " btime ") << l.time_left;
     if (l.increment) go << (white ? " winc " : " binc ") << l.increment;
     if (l.moves_to_go) go << " movestogo " << l.moves_to_go;
@@ -86,6 +99,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   init_bitboard_tables();
   init_piece_square_tables();
   init_evaluation_tables();
+  clockless = std::getenv("VANTRAL_FUZZ_CLOCKLESS") != nullptr;
   static NullBuffer null_buffer;
   std::cout.rdbuf(&null_buffer);
   return 0;

@@ -119,9 +119,12 @@ const InputSession input_sessions[] = {
     {"Unix pipe under wine closed", InputKind::UNIX_PIPE_UNDER_WINE, false},
 };
 
-void expect_unlimited_search_to_hear(const InputSession& c) {
+bool input_kind_available(const InputSession& c) {
   std::string why;
-  if (!ProgramSession::available(c.kind, why)) GTEST_SKIP() << why;
+  return ProgramSession::available(c.kind, why);
+}
+
+void expect_unlimited_search_to_hear(const InputSession& c) {
   ProgramSession session(c.kind);
   ASSERT_TRUE(session.started());
   session.send("isready");
@@ -150,6 +153,7 @@ void expect_unlimited_search_to_hear(const InputSession& c) {
 }
 
 const bool input_sessions_registered =
-    register_case_tests("InputUnlimitedSearchHearsEveryKindOfInput", input_sessions, expect_unlimited_search_to_hear);
+    register_case_tests("InputUnlimitedSearchHearsEveryKindOfInput", input_sessions, expect_unlimited_search_to_hear,
+                        input_kind_available);
 
 }  // namespace

@@ -65,10 +65,14 @@ class CaseTest : public ::testing::Test {
   void (*check_)(const Case&);
 };
 
+// A case for which `runs_here` is false is not registered at all: a test that
+// cannot run on this platform is left out rather than reported as skipped.
 template <typename Case, std::size_t N>
-bool register_case_tests(const char* suite, const Case (&cases)[N], void (*check)(const Case&)) {
+bool register_case_tests(const char* suite, const Case (&cases)[N], void (*check)(const Case&),
+                         bool (*runs_here)(const Case&) = nullptr) {
   std::set<std::string> names;
   for (const Case& c : cases) {
+    if (runs_here && !runs_here(c)) continue;
     std::string name = test_name_of(c.name);
     const bool unique = names.insert(name).second;
     if (!unique) name += "_named_again";
