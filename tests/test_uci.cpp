@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 #include "board/movegen.h"
 #include "board/movetext.h"
 #include "search/search.h"

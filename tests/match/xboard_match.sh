@@ -184,8 +184,10 @@ play_pair() {  # pair number, folder
   if [[ -z "$why" ]]; then
     local games
     games=$(games_of "$dir/games.pgn" | wc -l)
-    if grep -qiE "xvfb failed|cannot open display|server already active|xvfb-run: error" "$dir/xboard.out"; then
-      why="harness: the X server did not start: $(grep -m1 -iE 'xvfb failed|cannot open display|server already active|xvfb-run: error' "$dir/xboard.out")"
+    local x_failure
+    x_failure=$(grep -m1 -iE "xvfb failed|cannot open display|server already active|xvfb-run: error" "$dir/xboard.out" || true)
+    if [[ -n "$x_failure" ]]; then
+      why="harness: the X server did not start: $x_failure"
     elif [[ ! -s "$dir/xboard.debug" ]]; then
       why="harness: xboard did not start (status $xboard_status)"
     elif ((xboard_status != 0)); then

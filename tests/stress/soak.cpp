@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "tests/program_session.h"
+#include "tests/resident_memory.h"
 #include "tests/stress/position_model.h"
 #include "tests/stress/random_session.h"
 #include "tests/stress/session_check.h"
@@ -18,17 +18,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 long resident_kb(int pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string key;
-  long value = -1;
-  while (status >> key) {
-    if (key == "VmRSS:") {
-      status >> value;
-      break;
-    }
-    status.ignore(1 << 20, '\n');
-  }
-  return value;
+  const int64_t bytes = resident_bytes(pid);
+  return bytes < 0 ? -1 : static_cast<long>(bytes / 1024);
 }
 
 }  // namespace
